@@ -1,0 +1,2 @@
+// Placeholder until the installer is built.
+int main() { return 0; }

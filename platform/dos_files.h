@@ -1,0 +1,116 @@
+// DOS files and devices on the host. Drive letters map to host folders:
+// C: is $HOME, Z: is the host root "/", and DORVAK_DRIVES adds or replaces
+// letters ("A=/media/floppy;D=/srv/dist"). A letter that maps to nothing, or
+// to a folder that does not exist, is a drive that is not ready (152).
+// Names are DOS names ("C:\WORK\TEST1.DAT", "TEST1.DAT", "\X\Y.DAT",
+// "A:TEST.DAT"; "/" is accepted as a separator too) and resolve component by
+// component, case-insensitively, an exact match first; a new file or folder
+// takes the name as given. The reserved device names (AUX, COM1-COM4, CON,
+// LPT1-LPT3, NUL, PRN, with or without folder and extension) are devices,
+// never files: LPT1-LPT3 are the host's printer devices (/dev/usb/lpN-1 where
+// it exists, else /dev/lpN-1), COM1-COM4 are /dev/ttyS0-/dev/ttyS3, PRN is
+// LPT1, AUX is COM1, NUL discards what is written and reads as empty.
+// Every failing operation gives a DOS error code. A file without its owner
+// write bit is read-only (5 on opening it for writing); a folder without its
+// owner write bit is a write-protected disk (150 on creating in it). Both are
+// decided from the mode, since root bypasses permissions.
+#pragma once
+
+#include <cstddef>      // for size_t
+#include <cstdint>      // for uint8_t
+#include <map>          // for map
+#include <memory>       // for unique_ptr
+#include <optional>     // for optional
+#include <span>         // for span
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+#include "platform/dos_error.h"
+
+namespace platform {
+
+class Environment;
+
+// An open file or device. Closing happens on destruction too (errors ignored
+// then); Close() reports them.
+class DosFile {
+ public:
+  DosFile();
+  ~DosFile();
+  DosFile(DosFile&&) noexcept;
+  DosFile& operator=(DosFile&&) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  // Reads up to buffer.size() bytes; 0 at the end of the file.
+  IoResult<std::size_t> Read(std::span<std::uint8_t> buffer);
+  // Reads everything from the current position to the end.
+  IoResult<std::string> ReadAll();
+  // Writes all of the bytes. A device gets them at once; a file is buffered
+  // and written when the buffer fills or the file is closed.
+  DosError Write(std::string_view bytes);
+  // Writes the text and CR LF.
+  DosError WriteLine(std::string_view text);
+  DosError Close();
+
+  bool IsOpen() const;
+  bool IsDevice() const;
+  // The host permission bits of an open file (0 for devices), and setting
+  // them, used to keep a copied program executable.
+  unsigned HostMode() const;
+  DosError SetHostMode(unsigned mode);
+
+  struct Impl;
+  explicit DosFile(std::unique_ptr<Impl> impl);
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+class DosFileSystem {
+ public:
+  using DriveMap = std::map<char, std::string>;  // 'A'..'Z' -> host folder
+
+  // Drives C: ($HOME), Z: ("/"), then DORVAK_DRIVES on top; the current drive
+  // and directory follow the host working directory: C: and its path below
+  // $HOME when it lies inside $HOME, else Z: and its absolute path.
+  static DosFileSystem FromEnvironment(const Environment& environment);
+  // An explicit map and current drive and directory ("\" or "\WORK").
+  DosFileSystem(DriveMap drives, char current_drive, std::string current_directory);
+
+  // Letter, colon and path: "C:\WORK", or "C:\" at the root. The directory
+  // part keeps the host's letter case.
+  std::string CurrentDirectory() const;
+  const DriveMap& Drives() const { return drives_; }
+  void MapDrive(char letter, std::string host_folder);
+
+  // The host path a DOS name resolves to (existing components matched
+  // case-insensitively; a missing last component kept as given).
+  IoResult<std::string> HostPath(std::string_view dos_name) const;
+  static bool IsReservedDevice(std::string_view dos_name);
+
+  IoResult<DosFile> OpenRead(std::string_view dos_name);
+  // Read and write access; a read-only file gives 5, so it counts as absent.
+  IoResult<DosFile> OpenReadWrite(std::string_view dos_name);
+  // Creates or truncates.
+  IoResult<DosFile> Create(std::string_view dos_name);
+  DosError Erase(std::string_view dos_name);
+  DosError MakeDirectory(std::string_view dos_name);
+  // Replaces the file's contents as a whole: the new text goes to a temporary
+  // file in the same folder, which is then renamed over the old one, so a
+  // failed write leaves the previous file whole. A read-only file gives 5 and
+  // is left untouched.
+  DosError ReplaceFile(std::string_view dos_name, std::string_view contents);
+
+  // Points a device at another host path, for tests (a missing path is a
+  // printer that does not respond; /dev/full one that refuses writes).
+  void SetDeviceHostPath(std::string_view device, std::string host_path);
+
+ private:
+  DriveMap drives_;
+  char current_drive_ = 'C';
+  std::string current_directory_ = "\\";
+  std::map<std::string, std::string> device_paths_;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The user's terminal, held in raw mode for as long as a TerminalSession
+// lives, and given back sane (original termios, cursor visible, default
+// colours) on every way out: destruction, the run-time error stop, SIGTERM,
+// SIGHUP, SIGQUIT and SIGINT.
+#pragma once
+
+#include <chrono>       // for milliseconds
+#include <functional>   // for function
+#include <memory>       // for unique_ptr
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace platform {
+
+class Environment;
+
+class TerminalSession {
+ public:
+  // Fails (nullptr, with the reason in *why) when standard input or output is
+  // not a terminal.
+  static std::unique_ptr<TerminalSession> Open(const Environment& environment, std::string* why);
+  virtual ~TerminalSession() = default;
+
+  // The console's cells as the terminal shows them: writes only what changed
+  // since the last call. Called before every wait for a key.
+  virtual void Present(const Console& console) = 0;
+  // Forgets what the terminal shows, so that the next Present draws it all
+  // (after a picture covered the text, or a resize).
+  virtual void Invalidate() = 0;
+
+  virtual Keyboard& keyboard() = 0;
+  virtual Speaker& speaker() = 0;  // the terminal bell
+  virtual Clock& clock() = 0;      // host clock; Delay presents first
+
+  // Raw output, for the graphics adapter.
+  virtual void WriteRaw(std::string_view bytes) = 0;
+  // Sends a request and collects the terminal's reply until `complete` says
+  // it is whole or the timeout passes. Replies never reach the keyboard;
+  // keys typed meanwhile stay queued for it.
+  virtual std::string Query(std::string_view request,
+                            const std::function<bool(std::string_view)>& complete,
+                            std::chrono::milliseconds timeout) = 0;
+  // Terminal size in cells and, where the terminal tells, in pixels (0 when
+  // unknown).
+  virtual int Columns() const = 0;
+  virtual int Rows() const = 0;
+  virtual int PixelWidth() const = 0;
+  virtual int PixelHeight() const = 0;
+  // Whether the terminal shows 24-bit colour (COLORTERM truecolor or 24bit).
+  virtual bool TrueColour() const = 0;
+
+  // Ends the session: shows the console's last state, gives the terminal
+  // back with that text left visible, then, for a run-time error end, writes
+  // the "Runtime error" line. Called once, by the top of the program.
+  virtual void Finish(const Console& console, const struct ProgramEnd& end) = 0;
+};
+
+}  // namespace platform

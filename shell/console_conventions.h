@@ -1,0 +1,33 @@
+// The console conventions every text screen shares: the colour settings, the
+// error tone, the message line of the forms, the load warning and the wait
+// for RETURN.
+#pragma once
+
+#include <string_view>  // for string_view
+
+#include "platform/pc.h"
+
+namespace dorvak {
+
+using platform::Pc;
+
+// Black text, not blinking, on background c modulo 8.
+void SetReverseColours(Pc& pc, int colour);
+// Blinking black text on background c modulo 8.
+void SetBlinkingColours(Pc& pc, int colour);
+// Text in colour c, not blinking, on black.
+void SetPlainColours(Pc& pc, int colour);
+// 100 Hz for 300 ms, then silence.
+void Beep(Pc& pc);
+// Row 21 of the current window.
+inline constexpr int kMessageRow = 21;
+// A centred blinking message on the message row, with a beep; does not wait.
+void ShowError(Pc& pc, std::string_view message);
+// Blanks the message row and sets the field colours; cursor to (x, y).
+void ClearMessageLine(Pc& pc, int x, int y);
+// A blinking warning on screen row 24 that waits for a key.
+void ShowLoadWarning(Pc& pc, std::string_view message);
+// Reads one line with echo and discards it.
+void WaitForReturn(Pc& pc);
+
+}  // namespace dorvak

@@ -1,0 +1,51 @@
+// The assessment data file: signature, titles, curve count and the curve
+// parameters as typed, one per line, CR LF line ends.
+#pragma once
+
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+#include "platform/dos_files.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+#include "shell/graph_input.h"
+
+namespace dorvak {
+
+using platform::Pc;
+
+inline constexpr std::string_view kSignature = "DORVAK92.7";
+
+// Line reading of the data file: a line ends at CR or control-Z or the end
+// of the file; moving on skips past the CR and one LF after it.
+class DataFileReader {
+ public:
+  explicit DataFileReader(std::string contents);
+  // The current line's first `max_length` characters; then moves to the next
+  // line. Past the end of the file: empty.
+  std::string ReadLine(std::size_t max_length);
+  // A whole-number or real token: skips blanks, control characters and line
+  // ends, then takes the characters up to the next blank, control character
+  // or end of file; then moves to the next line. Empty at the end of the file.
+  std::string ReadToken();
+  bool AtEnd() const;
+
+ private:
+  std::string contents_;
+  std::size_t position_ = 0;
+};
+
+// Reads line 1 and compares it with the signature; on a mismatch shows the
+// explanation, waits for RETURN and yields false.
+bool CheckSignature(Pc& pc, platform::DosFile& file);
+void SetDefaultInput(GraphInput& input);
+// The load, with its warnings; ends the program (106) on a malformed count.
+platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& input);
+// Opens the file and loads it, or takes the defaults when it cannot be opened.
+platform::MaybeEnd LoadOrDefault(Pc& pc, const std::string& file_name, GraphInput& input);
+// Writes the file whole; a failure is the run-time error stop with its code.
+platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const GraphInput& input);
+// The file's text as SaveDataFile writes it.
+std::string DataFileText(const GraphInput& input);
+
+}  // namespace dorvak

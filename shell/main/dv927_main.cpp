@@ -1,0 +1,2 @@
+// Placeholder until the start-up is wired to the terminal.
+int main() { return 0; }

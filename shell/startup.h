@@ -1,0 +1,28 @@
+// The program's entry and outer loop: title screen, data-file name, file
+// menu.
+#pragma once
+
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+#include "platform/pc.h"
+#include "platform/program_end.h"
+
+namespace dorvak {
+
+using platform::Pc;
+
+// Runs until a step ends the program.
+platform::ProgramEnd MainLoop(Pc& pc);
+void TitleScreen(Pc& pc);
+// The normalised name, or the end of the program on an empty entry.
+platform::MaybeEnd AskFileName(Pc& pc, std::string& name);
+// Upper case, no blanks, ".DAT" added, current directory in front; at most
+// 60 characters.
+std::string NormaliseFileName(std::string_view typed, std::string_view current_directory);
+void ShowFileName(Pc& pc, const std::string& name);
+bool IsReservedDeviceName(std::string_view name);
+platform::MaybeEnd OfferToCreate(Pc& pc, const std::string& name);
+platform::MaybeEnd FileMenu(Pc& pc, const std::string& name);
+
+}  // namespace dorvak
