@@ -1,0 +1,89 @@
+// Runs a program in a real pseudo-terminal with a libvterm screen behind it,
+// as a user's terminal would: tests type bytes into it and read the cells.
+#pragma once
+
+#include <chrono>       // for milliseconds
+#include <cstdint>      // for uint32_t
+#include <filesystem>   // for path
+#include <map>          // for map
+#include <optional>     // for optional
+#include <string>       // for string
+#include <string_view>  // for string_view
+#include <vector>       // for vector
+
+namespace testing_support {
+
+// Bytes the terminal sends for keys (xterm).
+namespace keys {
+inline constexpr std::string_view kUp = "\x1b[A";
+inline constexpr std::string_view kDown = "\x1b[B";
+inline constexpr std::string_view kRight = "\x1b[C";
+inline constexpr std::string_view kLeft = "\x1b[D";
+inline constexpr std::string_view kPageUp = "\x1b[5~";
+inline constexpr std::string_view kPageDown = "\x1b[6~";
+inline constexpr std::string_view kDelete = "\x1b[3~";
+inline constexpr std::string_view kF1 = "\x1bOP";
+inline constexpr std::string_view kEscape = "\x1b";
+inline constexpr std::string_view kReturn = "\r";
+inline constexpr std::string_view kTab = "\t";
+inline constexpr std::string_view kCtrlG = "\x07";
+}  // namespace keys
+
+struct ScreenCell {
+  std::string text;  // UTF-8 of the cell's character ("" for an empty cell)
+  int fg = -1;       // palette index 0..15, -1 for the default colour
+  int bg = -1;       // palette index, -1 for the default colour
+  std::uint32_t fg_rgb = 0, bg_rgb = 0;  // when the colour came as 24-bit
+  bool blink = false;
+};
+
+class PtyTerminal {
+ public:
+  struct Options {
+    std::vector<std::string> argv;              // argv[0] is the program path
+    std::filesystem::path working_directory;
+    std::map<std::string, std::string> environment;  // added to a clean one
+    int columns = 80;
+    int rows = 25;
+  };
+
+  // Starts the program. The environment holds PATH, HOME (from the options
+  // or the test's own), TERM=xterm-256color, and what the options add.
+  explicit PtyTerminal(Options options);
+  ~PtyTerminal();  // kills the program if it still runs
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Types bytes, as the terminal would send them.
+  void Send(std::string_view bytes);
+  // Reads output for a while and feeds it to the screen.
+  void Pump(std::chrono::milliseconds duration);
+  // Waits until the text shows on the screen (anywhere, or on one row).
+  bool WaitForText(std::string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  bool WaitForRow(int row, std::string_view text,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Waits until the program has exited; its exit code (128 + signal when it
+  // was killed), or nothing on timeout.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+  // Screen, 1-based (column, row).
+  std::string Row(int row) const;  // UTF-8, trailing blanks removed
+  ScreenCell Cell(int column, int row) const;
+  std::string ScreenText() const;  // rows joined with "\n"
+  int CursorColumn() const;
+  int CursorRow() const;
+  bool CursorVisible() const;
+
+  void Resize(int columns, int rows);
+  // Everything the program wrote so far, raw.
+  const std::string& Output() const;
+  std::size_t BytesReceived() const;
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+}  // namespace testing_support
