@@ -1,8 +1,60 @@
 #include "editor/edit_file.h"
 
+#include "editor/editing_frame.h"
+#include "editor/editor_form.h"
+#include "editor/exit_menu.h"
+#include "editor/labelling_screen.h"
+#include "editor/numeric_screen.h"
+#include "platform/console.h"
+#include "platform/graphics_device.h"
+#include "shell/console_conventions.h"
+#include "shell/data_file.h"
+#include "shell/graph_input.h"
+
 namespace dorvak {
 
-// Placeholder until the editing loop is built.
-platform::ProgramEnd EditFile(platform::Pc&, const std::string&) { return platform::NormalEnd(); }
+namespace {
+
+platform::ProgramEnd RegistrationFailure(platform::Pc& pc, const std::string& first_line,
+                                         const std::string* error_text) {
+  pc.console.ClearWindow();
+  pc.console.WriteLine(first_line);
+  if (error_text != nullptr) pc.console.WriteLine(*error_text);
+  pc.console.WriteLine("RETURN to continue");
+  WaitForReturn(pc);
+  return platform::NormalEnd();
+}
+
+}  // namespace
+
+platform::ProgramEnd EditFile(platform::Pc& pc, const std::string& file_name) {
+  // The graph view needs the driver and the font; both are built into the
+  // program and registered before anything is loaded.
+  if (pc.graphics.RegisterDriver() != 0) {
+    return RegistrationFailure(pc, "Error registering VGA video driver", nullptr);
+  }
+  if (pc.graphics.RegisterSmallFont() != 0) {
+    const std::string error_text = pc.graphics.LastErrorText();
+    return RegistrationFailure(pc, "Error registering Roman font file", &error_text);
+  }
+
+  GraphInput input;
+  if (platform::MaybeEnd end = LoadOrDefault(pc, file_name, input)) return *end;
+
+  pc.console.SetTextMode();
+  DrawEditingFrame(pc, file_name);
+
+  for (;;) {
+    EditorForm form = EditorForm::kLabelling;
+    while (form != EditorForm::kNone) {
+      if (form == EditorForm::kLabelling) {
+        LabellingScreen(pc, input, file_name, form);
+      } else {
+        NumericScreen(pc, input, file_name, form);
+      }
+    }
+    if (platform::MaybeEnd end = ExitMenu(pc, file_name, input)) return *end;
+  }
+}
 
 }  // namespace dorvak
