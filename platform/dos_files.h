@@ -74,19 +74,29 @@ class DosFileSystem {
   // Drives C: ($HOME), Z: ("/"), then DORVAK_DRIVES on top; the current drive
   // and directory follow the host working directory: C: and its path below
   // $HOME when it lies inside $HOME, else Z: and its absolute path.
-  static DosFileSystem FromEnvironment(const Environment& environment);
+  // default_drive_a, when not empty, is drive A: unless DORVAK_DRIVES names A
+  // (the installer makes it the folder that holds the running program).
+  static DosFileSystem FromEnvironment(const Environment& environment,
+                                       const std::string& default_drive_a = "");
+  // The same with the host working directory given (an absolute path).
+  static DosFileSystem FromHost(const Environment& environment,
+                                const std::string& working_directory,
+                                const std::string& default_drive_a = "");
   // An explicit map and current drive and directory ("\" or "\WORK").
   DosFileSystem(DriveMap drives, char current_drive, std::string current_directory);
 
   // Letter, colon and path: "C:\WORK", or "C:\" at the root. The directory
   // part keeps the host's letter case.
   std::string CurrentDirectory() const;
+  char CurrentDrive() const { return current_drive_; }
   const DriveMap& Drives() const { return drives_; }
   void MapDrive(char letter, std::string host_folder);
 
   // The host path a DOS name resolves to (existing components matched
   // case-insensitively; a missing last component kept as given).
   IoResult<std::string> HostPath(std::string_view dos_name) const;
+  // True for the reserved device names, whatever folder, drive or extension
+  // stands around them ("C:\ANY\PRN.XYZ", "A:CON"); "CON1" is a file.
   static bool IsReservedDevice(std::string_view dos_name);
 
   IoResult<DosFile> OpenRead(std::string_view dos_name);
@@ -107,6 +117,9 @@ class DosFileSystem {
   void SetDeviceHostPath(std::string_view device, std::string host_path);
 
  private:
+  // The device a name denotes, ready to be written, or nothing for a file.
+  std::optional<DosFile> OpenDevice(std::string_view dos_name) const;
+
   DriveMap drives_;
   char current_drive_ = 'C';
   std::string current_directory_ = "\\";

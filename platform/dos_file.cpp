@@ -1,0 +1,185 @@
+#include <fcntl.h>     // for open, fcntl
+#include <sys/stat.h>  // for fstat, fchmod
+#include <unistd.h>    // for read, write
+
+#include <cerrno>  // for errno
+
+#include "platform/dos_file_impl.h"
+#include "platform/dos_files.h"
+
+namespace platform {
+
+using dos_host::FromErrno;
+using dos_host::Operation;
+
+int WriteFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+std::unique_ptr<DosFile::Impl> DosFile::Impl::ForFile(dos_host::UniqueFd fd, bool readable,
+                                                      bool writable, bool write_protected) {
+  auto impl = std::make_unique<Impl>();
+  impl->kind = Kind::kFile;
+  impl->fd = std::move(fd);
+  impl->readable = readable;
+  impl->writable = writable;
+  impl->write_protected = write_protected;
+  return impl;
+}
+
+std::unique_ptr<DosFile::Impl> DosFile::Impl::ForDevice(std::vector<std::string> host_paths) {
+  auto impl = std::make_unique<Impl>();
+  impl->kind = Kind::kDevice;
+  impl->readable = true;
+  impl->writable = true;
+  impl->device_paths = std::move(host_paths);
+  return impl;
+}
+
+std::unique_ptr<DosFile::Impl> DosFile::Impl::ForNull() {
+  auto impl = std::make_unique<Impl>();
+  impl->kind = Kind::kNull;
+  impl->readable = true;
+  impl->writable = true;
+  return impl;
+}
+
+DosError DosFile::Impl::Flush() {
+  if (pending.empty()) return DosError::kNone;
+  const int error = WriteFully(fd.get(), pending);
+  // What could not be written is dropped: the caller has the error, and a
+  // later flush must not write a stale piece behind newer bytes.
+  pending.clear();
+  return error == 0 ? DosError::kNone : FromErrno(error, Operation::kWrite);
+}
+
+DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
+  if (!fd.valid()) {
+    std::string path = device_paths.empty() ? std::string() : device_paths.back();
+    for (const auto& candidate : device_paths)
+      if (::access(candidate.c_str(), F_OK) == 0) {
+        path = candidate;
+        break;
+      }
+    // Opened without blocking, so that a serial port waiting for its modem
+    // lines cannot hang the program; writes block again as usual.
+    const int opened = path.empty() ? -1
+                                    : ::open(path.c_str(),
+                                             O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) return DosError::kDeviceWriteFault;
+    fd = dos_host::UniqueFd(opened);
+    const int flags = ::fcntl(opened, F_GETFL);
+    if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+  }
+  if (WriteFully(fd.get(), bytes) != 0) {
+    // Closed, so that the next write opens the device again for real.
+    fd.Close();
+    return DosError::kDeviceWriteFault;
+  }
+  return DosError::kNone;
+}
+
+DosFile::DosFile() = default;
+DosFile::~DosFile() { Close(); }
+DosFile::DosFile(DosFile&&) noexcept = default;
+DosFile& DosFile::operator=(DosFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+DosFile::DosFile(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+bool DosFile::IsOpen() const { return impl_ != nullptr; }
+bool DosFile::IsDevice() const { return impl_ && impl_->kind != Impl::Kind::kFile; }
+
+IoResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
+  if (!impl_) return DosError::kFileNotOpen;
+  if (!impl_->readable) return DosError::kFileNotOpenForInput;
+  // Devices are written to; reading one gives the end at once.
+  if (impl_->kind != Impl::Kind::kFile) return std::size_t{0};
+  if (const DosError error = impl_->Flush(); error != DosError::kNone) return error;
+  for (;;) {
+    const ssize_t got = ::read(impl_->fd.get(), buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return FromErrno(errno, Operation::kRead);
+  }
+}
+
+IoResult<std::string> DosFile::ReadAll() {
+  std::string text;
+  std::vector<std::uint8_t> block(65536);
+  for (;;) {
+    auto got = Read(block);
+    if (!got) return got.error();
+    if (*got == 0) return text;
+    text.append(reinterpret_cast<const char*>(block.data()), *got);
+  }
+}
+
+DosError DosFile::Write(std::string_view bytes) {
+  if (!impl_) return DosError::kFileNotOpen;
+  if (!impl_->writable) return DosError::kFileNotOpenForOutput;
+  switch (impl_->kind) {
+    case Impl::Kind::kNull: return DosError::kNone;
+    case Impl::Kind::kDevice: return impl_->WriteToDevice(bytes);
+    case Impl::Kind::kFile: break;
+  }
+  if (impl_->write_protected) return DosError::kDiskWriteProtected;
+  if (impl_->pending.size() + bytes.size() <= Impl::kBufferBytes) {
+    impl_->pending.append(bytes);
+    return DosError::kNone;
+  }
+  if (const DosError error = impl_->Flush(); error != DosError::kNone) return error;
+  if (bytes.size() < Impl::kBufferBytes) {
+    impl_->pending.append(bytes);
+    return DosError::kNone;
+  }
+  const int error = WriteFully(impl_->fd.get(), bytes);
+  return error == 0 ? DosError::kNone : FromErrno(error, Operation::kWrite);
+}
+
+DosError DosFile::WriteLine(std::string_view text) {
+  // One piece, so that a device gets the whole line in one write.
+  std::string line(text);
+  line += "\r\n";
+  return Write(line);
+}
+
+DosError DosFile::Close() {
+  if (!impl_) return DosError::kFileNotOpen;
+  std::unique_ptr<Impl> impl = std::move(impl_);
+  DosError result = impl->kind == Impl::Kind::kFile ? impl->Flush() : DosError::kNone;
+  const int close_error = impl->fd.Close();
+  if (result == DosError::kNone && close_error != 0)
+    result = impl->kind == Impl::Kind::kFile ? FromErrno(close_error, Operation::kWrite)
+                                             : DosError::kDeviceWriteFault;
+  return result;
+}
+
+unsigned DosFile::HostMode() const {
+  if (!impl_ || impl_->kind != Impl::Kind::kFile) return 0;
+  struct stat info {};
+  if (::fstat(impl_->fd.get(), &info) != 0) return 0;
+  return static_cast<unsigned>(info.st_mode) & 07777U;
+}
+
+DosError DosFile::SetHostMode(unsigned mode) {
+  if (!impl_) return DosError::kFileNotOpen;
+  if (impl_->kind != Impl::Kind::kFile) return DosError::kNone;
+  if (::fchmod(impl_->fd.get(), static_cast<mode_t>(mode & 07777U)) != 0)
+    return FromErrno(errno, Operation::kWrite);
+  return DosError::kNone;
+}
+
+}  // namespace platform
