@@ -1,8 +1,53 @@
 #include "model/print_command.h"
 
-namespace dorvak {
+#include "model/axis_scaling.h"
+#include "model/lognormal_fit.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "report/print_report.h"
+#include "shell/console_conventions.h"
 
-// Placeholder until the print command is built.
-platform::ProgramEnd PrintCommand(platform::Pc&, const std::string&) { return platform::NormalEnd(); }
+namespace dorvak {
+namespace {
+
+inline constexpr std::size_t kDeviceNameLength = 10;
+inline constexpr int kLightGreen = 10;
+inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+
+platform::ProgramEnd EnvironmentFault(platform::Pc& pc) {
+  Beep(pc);
+  pc.console.GotoXY(1, 15);
+  pc.console.WriteLine("Environment fault --");
+  pc.console.WriteLine("Missing or corrupt variable DVPRPORT in the DOS environment.");
+  pc.console.WriteLine("See the DORVAK installation instructions for corrective action.");
+  pc.console.WriteLine();
+  return platform::NormalEnd();
+}
+
+}  // namespace
+
+platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name) {
+  pc.console.RestoreStartupColours();
+  SetPlainColours(pc, kLightGreen);
+  pc.console.ClearWindow();
+  pc.console.GotoXY(30, 12);
+  pc.console.WriteLine("Preparing output ...");
+  pc.console.WriteLine();
+
+  GraphSpec spec;
+  if (auto end = ReadSpecFromFile(pc, file_name, spec)) return *end;
+  const GraphResults results = ComputeResults(spec);
+  // The graph page needs a positive, finite X axis; refuse before anything
+  // is sent rather than put a broken page on the printer.
+  if (!ChooseTicks(spec, results).ok) return RefusePrint(pc, kNoAxisMessage);
+
+  std::string device_name = pc.environment.Get("DVPRPORT").value_or("");
+  if (device_name.size() > kDeviceNameLength) device_name.resize(kDeviceNameLength);
+  if (device_name.empty()) return EnvironmentFault(pc);
+
+  if (auto end = PrintReport(pc, device_name, file_name, spec, results)) return *end;
+  pc.console.ClearWindow();
+  return platform::NormalEnd();
+}
 
 }  // namespace dorvak

@@ -2,7 +2,8 @@
 // on the printer named by DVPRPORT. Every way out ends the program.
 #pragma once
 
-#include <string>  // for string
+#include <string>       // for string
+#include <string_view>  // for string_view
 
 #include "model/graph_spec.h"
 #include "platform/pc.h"
@@ -16,5 +17,8 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
 platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
                                     GraphSpec& spec);
 platform::MaybeEnd CheckCurveSpec(platform::Pc& pc, const GraphSpec& spec, int curve);
+// A file the print command will not print: the message at (18, 15) in black
+// on light grey, a beep, and the normal end.
+platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message);
 
 }  // namespace dorvak

@@ -1,10 +1,79 @@
 #include "report/print_report.h"
 
-namespace dorvak {
+#include <cstdint>  // for uint8_t
 
-// Placeholder until the print job is built.
-platform::MaybeEnd PrintReport(platform::Pc&, const std::string&, const std::string&, GraphSpec&,
-                               const GraphResults&) {
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/keyboard.h"
+#include "report/graph_page.h"
+#include "report/line_sink.h"
+#include "report/summary_page.h"
+#include "shell/console_conventions.h"
+
+namespace dorvak {
+namespace {
+
+inline constexpr std::string_view kFirstLine = "%!PS-Adobe-1.0";
+inline constexpr int kYellow = 14;
+
+void ShowPrinterDialogue(platform::Pc& pc) {
+  SetPlainColours(pc, kYellow);
+  static constexpr std::string_view kLines[] = {
+      "The printer does not respond.", "It may be off-line, or turned off.", "  R = Retry",
+      "  Q = Quit", "Select one : "};
+  int row = 18;
+  for (const auto line : kLines) {
+    pc.console.GotoXY(20, row++);
+    pc.console.Write(line);
+  }
+}
+
+// R or Q, upper case; every other key beeps and is waited past.
+char ReadRetryOrQuit(platform::Pc& pc) {
+  for (;;) {
+    std::uint8_t key = pc.keyboard.ReadKey();
+    // An extended key arrives as zero and its scan code; the scan code is
+    // dropped. Other waiting codes are type-ahead and are kept.
+    if (key == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+    if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+    if (key == 'R' || key == 'Q') return static_cast<char>(key);
+    Beep(pc);
+  }
+}
+
+// The first line goes through, or the user quits (the end is returned).
+platform::MaybeEnd WriteFirstLine(platform::Pc& pc, platform::DosFile& channel) {
+  while (channel.WriteLine(kFirstLine) != platform::DosError::kNone) {
+    ShowPrinterDialogue(pc);
+    Beep(pc);
+    if (ReadRetryOrQuit(pc) == 'Q') {
+      pc.console.ClearWindow();
+      return platform::NormalEnd();
+    }
+  }
+  return std::nullopt;
+}
+
+platform::ProgramEnd StopOn(platform::DosError error) {
+  return platform::RuntimeErrorEnd(platform::Code(error));
+}
+
+}  // namespace
+
+platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
+                               const std::string& file_name, GraphSpec& spec,
+                               const GraphResults& results) {
+  auto opened = pc.files.Create(device_name);
+  if (!opened) return StopOn(opened.error());
+  platform::DosFile& channel = *opened;
+  if (auto end = WriteFirstLine(pc, channel)) return end;
+  DosFileSink sink(channel);
+  if (const auto error = WriteSummaryPage(sink, pc.clock, file_name, spec, results);
+      error != platform::DosError::kNone)
+    return StopOn(error);
+  if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
+    return StopOn(error);
+  if (const auto error = channel.Close(); error != platform::DosError::kNone) return StopOn(error);
   return std::nullopt;
 }
 

@@ -1,0 +1,81 @@
+#include "model/print_command.h"
+
+#include <optional>  // for optional
+
+#include "model/axis_scaling.h"
+#include "platform/dos_files.h"
+#include "shell/data_file.h"
+#include "shell/parse_number.h"
+
+namespace dorvak {
+namespace {
+
+inline constexpr std::string_view kCountMessage = "  Input for number of curves is out of range  ";
+inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+
+platform::ProgramEnd BadNumber() {
+  return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
+}
+
+// An optional sign and decimal digits; the end of the file reads as 0. A
+// count too long for any sensible value reads as a value out of range.
+std::optional<int> WholeNumber(const std::string& token) {
+  if (token.empty()) return 0;
+  std::size_t i = (token[0] == '+' || token[0] == '-') ? 1 : 0;
+  if (i == token.size()) return std::nullopt;
+  long value = 0;
+  for (; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return std::nullopt;
+    if (value < 1000) value = value * 10 + (token[i] - '0');
+  }
+  return static_cast<int>(token[0] == '-' ? -value : value);
+}
+
+// A real as a token of its own; the end of the file reads as 0.
+std::optional<double> Real(DataFileReader& reader) {
+  const std::string token = reader.ReadToken();
+  if (token.empty()) return 0.0;
+  const ParsedNumber parsed = ParseNumber(token);
+  if (!parsed.is_number) return std::nullopt;
+  return parsed.value;
+}
+
+}  // namespace
+
+platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
+                                    GraphSpec& spec) {
+  auto file = pc.files.OpenRead(file_name);
+  if (!file) return platform::RuntimeErrorEnd(platform::Code(file.error()));
+  auto contents = file->ReadAll();
+  if (!contents) return platform::RuntimeErrorEnd(platform::Code(contents.error()));
+  if (const auto error = file->Close(); error != platform::DosError::kNone)
+    return platform::RuntimeErrorEnd(platform::Code(error));
+
+  DataFileReader reader(std::move(*contents));
+  reader.ReadLine(0);  // the signature, checked at start-up
+  spec.Title = reader.ReadLine(kSpecTextLength);
+  spec.Subtitle = reader.ReadLine(kSpecTextLength);
+  spec.Xlabel = reader.ReadLine(kSpecTextLength);
+
+  const auto count = WholeNumber(reader.ReadToken());
+  if (!count) return BadNumber();
+  // The request has room for two curves; the editor writes no other count.
+  if (*count != 1 && *count != 2) return RefusePrint(pc, kCountMessage);
+  spec.CurveCount = *count;
+
+  for (int k = 1; k <= spec.CurveCount; ++k) {
+    CurveSpec& curve = spec.Curves[static_cast<std::size_t>(k - 1)];
+    for (double* field : {&curve.MP, &curve.Shift, &curve.F95, &curve.F05}) {
+      const auto value = Real(reader);
+      if (!value) return BadNumber();
+      *field = *value;
+    }
+    if (auto end = CheckCurveSpec(pc, spec, k)) return end;
+  }
+
+  // Negative amounts pass the curve checks but leave nothing to scale.
+  if (!ScaleMagnitude(spec)) return RefusePrint(pc, kNoAxisMessage);
+  return std::nullopt;
+}
+
+}  // namespace dorvak
