@@ -1,0 +1,63 @@
+// Turns the bytes a terminal sends into the PC keyboard's codes: a character
+// as itself, an extended key as 0 and its scan code (both queued together).
+// Understands the xterm, VT220, rxvt, Linux console and tmux key sequences,
+// application cursor and keypad modes and the xterm modifier forms
+// (CSI 1;5C). Replies of the terminal to queries (device attributes, kitty
+// graphics answers, cursor reports) are kept apart from the keys.
+// Pure: no terminal needed, so every sequence can be checked in a test.
+#pragma once
+
+#include <cstdint>      // for uint8_t
+#include <deque>        // for deque
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+namespace platform {
+
+// The scan code given to a sequence the decoder does not know. No PC key has
+// it, so the program refuses it as one key (one beep).
+inline constexpr std::uint8_t kUnknownScanCode = 255;
+
+class KeyDecoder {
+ public:
+  void Feed(std::string_view bytes);
+  // No more bytes came within the wait after a held start of a sequence: a
+  // lone ESC is the ESC key, a cut-off sequence one unknown key.
+  void Timeout();
+  // Whether a start of a sequence is held, waiting for more bytes.
+  bool Holding() const { return !held_.empty(); }
+
+  bool HasKey() const { return !keys_.empty(); }
+  std::uint8_t TakeKey();
+  std::size_t QueuedKeys() const { return keys_.size(); }
+
+  // While a query is out, DCS, OSC and APC strings and cursor reports
+  // (CSI r;c R) count as replies; otherwise ESC P is ESC and "P", CSI 1;2R
+  // is shift-F3, and only a kitty graphics reply (ESC _ G) is a string.
+  void ExpectReply(bool expecting) { expecting_reply_ = expecting; }
+  // The whole reply sequences received so far, in order; taking empties it.
+  const std::string& Replies() const { return replies_; }
+  std::string TakeReplies();
+
+ private:
+  // Decodes one item from the front of held_; returns the bytes it used, 0
+  // when the item is not complete yet (only when more bytes may come).
+  std::size_t DecodeOne(std::string_view in, bool final);
+  std::size_t DecodeEscape(std::string_view in, bool final);
+  std::size_t DecodeCsi(std::string_view in, bool final);
+  std::size_t DecodeSs3(std::string_view in, bool final);
+  std::size_t DecodeString(std::string_view in, bool final);
+  std::size_t DecodeUtf8(std::string_view in, bool final);
+  void Drain(bool final);
+
+  void Char(std::uint8_t code) { keys_.push_back(code); }
+  void Extended(std::uint8_t scan_code);
+  void Unknown() { Extended(kUnknownScanCode); }
+
+  std::string held_;
+  std::deque<std::uint8_t> keys_;
+  std::string replies_;
+  bool expecting_reply_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "platform/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Codes = std::vector<int>;
+
+Codes Drain(KeyDecoder& decoder) {
+  Codes codes;
+  while (decoder.HasKey()) codes.push_back(decoder.TakeKey());
+  return codes;
+}
+
+// Feeds the bytes in one read, then lets the ESC wait run out.
+Codes Decode(std::string_view bytes) {
+  KeyDecoder decoder;
+  decoder.Feed(bytes);
+  decoder.Timeout();
+  return Drain(decoder);
+}
+
+constexpr int kU = kUnknownScanCode;
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  Codes codes;
+};
+
+TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
+  const std::vector<Case> cases = {
+      {"printable and control as themselves", "aZ~\x03\x07\x19\x1a\x11\x13", {'a', 'Z', '~', 3, 7, 25, 26, 17, 19}},
+      {"BackSpace 127 and CTRL-H", "\x7f\x08", {8, 8}},
+      {"RETURN as CR, LF or one CR LF", "\r\n\r\n", {13, 13}},
+      {"TAB", "\t", {9}},
+      {"CTRL-@ is not a bare extended prefix", std::string(1, '\0'), {0, 3}},
+      {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},
+      {"application cursor mode", "\x1bOA\x1bOD\x1bOH\x1bOF", {0, 72, 0, 75, 0, 71, 0, 79}},
+      {"xterm Home End", "\x1b[H\x1b[F", {0, 71, 0, 79}},
+      {"VT220/tmux Home Ins Del End PgUp PgDn", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+       {0, 71, 0, 82, 0, 83, 0, 79, 0, 73, 0, 81}},
+      {"rxvt Home End", "\x1b[7~\x1b[8~", {0, 71, 0, 79}},
+      {"shift-TAB", "\x1b[Z", {0, 15}},
+      {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
+      {"F1-F5 VT220", "\x1b[11~\x1b[15~", {0, 59, 0, 63}},
+      {"F6-F12", "\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {0, 64, 0, 68, 0, 133, 0, 134}},
+      {"Linux console F1 F5", "\x1b[[A\x1b[[E", {0, 59, 0, 63}},
+      {"modifiers: CTRL-Right, shift-Up, ALT-Left", "\x1b[1;5C\x1b[1;2A\x1b[1;3D",
+       {0, 116, 0, 72, 0, 155}},
+      {"modifiers: CTRL-Del, shift-F1, CTRL-F12", "\x1b[3;5~\x1b[1;2P\x1b[24;5~",
+       {0, 147, 0, 84, 0, 138}},
+      {"SS3 modifier form", "\x1bO5P", {0, 94}},
+      {"keypad application mode", "\x1bOM\x1bOp\x1bOk", {13, '0', '+'}},
+      {"lone ESC after the wait", "\x1b", {27}},
+      {"ESC then a byte that starts no sequence", "\x1bx", {27, 'x'}},
+      {"two ESCs", "\x1b\x1b", {27, 27}},
+      {"ESC then ALT+P is not a reply when none is awaited", "\x1bPq", {27, 'P', 'q'}},
+      {"ALT+[ and ALT+O cut off", "\x1b[", {27, '['}},
+      {"unknown CSI is one refused key", "\x1b[99~\x1b[E\x1b[200~x", {0, kU, 0, kU, 0, kU, 'x'}},
+      {"unknown SS3", "\x1bOz", {0, kU}},
+      {"cut-off sequence is one refused key", "\x1b[1;5", {0, kU}},
+      {"control byte inside CSI ends it", "\x1b[1\x03", {0, kU, 3}},
+      {"UTF-8 with a PC code", "\xc3\xa9", {130}},
+      {"UTF-8 without one is one refused key", "\xe2\x82\xac", {0, kU}},
+      {"a control glyph never types its control code", "\xe2\x98\xba", {0, kU}},
+      {"bytes that are not UTF-8 as themselves", "\x82\xc3(", {0x82, 0xc3, '('}},
+      {"DA1 reply kept out of the keys", "a\x1b[?63;1;4cb", {'a', 'b'}},
+      {"late kitty reply kept out of the keys", "\x1b_Gi=31;OK\x1b\\z", {'z'}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.codes) << c.what;
+}
+
+TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
+  KeyDecoder decoder;
+  decoder.Feed("\x1b");
+  EXPECT_FALSE(decoder.HasKey());
+  EXPECT_TRUE(decoder.Holding());
+  decoder.Feed("[");
+  decoder.Feed("1;5");
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed("Cq");
+  EXPECT_EQ(Drain(decoder), (Codes{0, 116, 'q'}));
+  EXPECT_FALSE(decoder.Holding());
+
+  // A UTF-8 character split over two reads.
+  decoder.Feed("\xc3");
+  EXPECT_FALSE(decoder.HasKey());
+  decoder.Feed("\xa9");
+  EXPECT_EQ(Drain(decoder), (Codes{130}));
+}
+
+TEST(KeyDecoder, RepliesToAQueryAreCollectedApartFromTheKeys) {
+  KeyDecoder decoder;
+  decoder.ExpectReply(true);
+  // Keys typed while the reply comes in stay queued, in order.
+  decoder.Feed("x\x1b_Gi=1;OK\x1b");
+  EXPECT_EQ(decoder.Replies(), "");
+  decoder.Feed("\\y\x1bP>|xterm(379)\x1b\\\x1b[12;40R\x1b]11;rgb:0/0/0\x07");
+  EXPECT_EQ(decoder.TakeReplies(),
+            "\x1b_Gi=1;OK\x1b\\\x1bP>|xterm(379)\x1b\\\x1b[12;40R\x1b]11;rgb:0/0/0\x07");
+  EXPECT_EQ(Drain(decoder), (Codes{'x', 'y'}));
+  EXPECT_EQ(decoder.Replies(), "");
+
+  // A reply that never ends holds no keys once the wait runs out.
+  decoder.Feed("\x1b_Gi=2;OK");
+  decoder.Timeout();
+  EXPECT_FALSE(decoder.Holding());
+  EXPECT_FALSE(decoder.HasKey());
+
+  // Without a query out, CSI 1;2R is shift-F3.
+  decoder.ExpectReply(false);
+  decoder.Feed("\x1b[1;2R");
+  EXPECT_EQ(Drain(decoder), (Codes{0, 86}));
+}
+
+}  // namespace
+}  // namespace platform
