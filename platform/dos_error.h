@@ -54,6 +54,8 @@ class IoResult {
   const T& value() const { return std::get<T>(state_); }
   T& operator*() { return value(); }
   T* operator->() { return &value(); }
+  const T& operator*() const { return value(); }
+  const T* operator->() const { return &value(); }
   DosError error() const { return ok() ? DosError::kNone : std::get<DosError>(state_); }
 
  private:

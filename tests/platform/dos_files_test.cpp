@@ -1,0 +1,318 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>  // for setrlimit
+#include <sys/wait.h>      // for waitpid
+#include <unistd.h>        // for fork
+
+#include <csignal>     // for signal
+#include <filesystem>  // for permissions, exists
+#include <string>      // for string
+
+#include "platform/environment.h"
+#include "tests/support/test_pc.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+// Drive C: is <temp>/c with current directory C:\WORK, drive A: is <temp>/a;
+// D: points at a folder that does not exist, E: at nothing.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest()
+      : files_({{'C', (temp_.path() / "c").string()},
+                {'A', (temp_.path() / "a").string()},
+                {'D', (temp_.path() / "gone").string()},
+                {'E', ""}},
+               'C', "\\WORK") {
+    fs::create_directories(temp_.path() / "c" / "WORK" / "Sub");
+    fs::create_directories(temp_.path() / "a");
+  }
+
+  std::string Host(const std::string& relative) const { return (temp_.path() / relative).string(); }
+  std::string Read(const std::string& relative) const { return temp_.Read(relative); }
+  void MakeReadOnly(const std::string& relative) const {
+    fs::permissions(temp_.path() / relative,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  }
+
+  TempFolder temp_;
+  DosFileSystem files_;
+};
+
+TEST_F(DosFilesTest, ResolvesDosNamesToHostPaths) {
+  temp_.Write("c/WORK/Data.dat", "x");
+  temp_.Write("c/WORK/Report.txt", "x");
+  temp_.Write("c/WORK/REPORT.TXT", "x");
+  temp_.Write("c/TOP.DAT", "x");
+  struct Case {
+    const char* dos_name;
+    const char* host;  // below the temporary folder; empty when an error is expected
+    DosError error;
+  };
+  const Case cases[] = {
+      {"C:\\WORK\\DATA.DAT", "c/WORK/Data.dat", DosError::kNone},  // matched ignoring case
+      {"data.dat", "c/WORK/Data.dat", DosError::kNone},             // current directory
+      {"c:data.DAT", "c/WORK/Data.dat", DosError::kNone},           // drive's current directory
+      {"Report.txt", "c/WORK/Report.txt", DosError::kNone},         // exact match first
+      {"REPORT.TXT", "c/WORK/REPORT.TXT", DosError::kNone},
+      {"NewFile.Dat", "c/WORK/NewFile.Dat", DosError::kNone},       // new name kept as given
+      {"\\work\\sub\\x.dat", "c/WORK/Sub/x.dat", DosError::kNone},  // from the root
+      {"/WORK/SUB/X.DAT", "c/WORK/Sub/X.DAT", DosError::kNone},     // "/" as separator
+      {"C:\\", "c", DosError::kNone},
+      {"..\\top.dat", "c/TOP.DAT", DosError::kNone},
+      {"SUB\\..\\Data.Dat", "c/WORK/Data.dat", DosError::kNone},
+      {"A:TEST.DAT", "a/TEST.DAT", DosError::kNone},  // other drive: its root
+      {"a:\\test.dat", "a/test.dat", DosError::kNone},
+      {"B:X.DAT", "", DosError::kDriveNotReady},      // unmapped
+      {"D:\\X.DAT", "", DosError::kDriveNotReady},    // folder missing
+      {"E:X.DAT", "", DosError::kDriveNotReady},      // mapped to nothing
+      {"C:\\MISSING\\X.DAT", "", DosError::kPathNotFound},
+      {"C:\\WORK\\DATA.DAT\\X", "", DosError::kPathNotFound},  // a file is no folder
+      {"C:\\..\\X.DAT", "", DosError::kPathNotFound},          // never above the root
+      {"..\\..\\X.DAT", "", DosError::kPathNotFound},
+      {"A:\\..\\c\\TOP.DAT", "", DosError::kPathNotFound},
+      {"AB:X.DAT", "", DosError::kPathNotFound},
+      {"A?B.DAT", "", DosError::kPathNotFound},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dos_name);
+    const auto host = files_.HostPath(c.dos_name);
+    EXPECT_EQ(host.error(), c.error);
+    if (host) {
+      EXPECT_EQ(fs::path(*host).lexically_normal(), fs::path(Host(c.host)).lexically_normal());
+    }
+  }
+}
+
+TEST(DosDeviceNames, AreReservedWhateverSurroundsThem) {
+  const std::pair<const char*, bool> cases[] = {
+      {"con", true},         {"Lpt1.dat", true},  {"C:\\ANY\\PRN.XYZ", true}, {"nul", true},
+      {"COM4", true},        {"\\X\\aux", true},  {"C:/dir/Lpt3.txt", true},  {"A:CON", true},
+      {"CON1", false},       {"COM5", false},     {"LPT4", false},           {"CONX.DAT", false},
+      {"C:\\CON\\X", false}, {"MYDATA.DAT", false},
+  };
+  for (const auto& [name, device] : cases)
+    EXPECT_EQ(DosFileSystem::IsReservedDevice(name), device) << name;
+}
+
+TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
+  MapEnvironment environment;
+  environment.Set("HOME", "/home/u/");
+  struct Case {
+    const char* working;
+    const char* current;
+  };
+  const Case cases[] = {
+      {"/home/u", "C:\\"},
+      {"/home/u/Work/Sub", "C:\\Work\\Sub"},
+      {"/home/user2", "Z:\\home\\user2"},
+      {"/srv/Data", "Z:\\srv\\Data"},
+      {"/", "Z:\\"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DosFileSystem::FromHost(environment, c.working).CurrentDirectory(), c.current)
+        << c.working;
+  EXPECT_EQ(DosFileSystem({}, 'c', "\\").CurrentDirectory(), "C:\\");
+  EXPECT_EQ(DosFileSystem({}, 'C', "\\WORK").CurrentDirectory(), "C:\\WORK");
+}
+
+TEST(DosDrives, ComeFromHomeRootAndTheDriveList) {
+  MapEnvironment environment;
+  environment.Set("HOME", "/home/u");
+  environment.Set("DORVAK_DRIVES", "A=/media/floppy;d=/srv/dist;bogus;1=/x;;C=");
+  const auto files = DosFileSystem::FromHost(environment, "/tmp", "/opt/dist");
+  const DosFileSystem::DriveMap expected = {
+      {'A', "/media/floppy"}, {'C', ""}, {'D', "/srv/dist"}, {'Z', "/"}};
+  EXPECT_EQ(files.Drives(), expected);
+
+  environment.Unset("DORVAK_DRIVES");
+  const auto installer = DosFileSystem::FromHost(environment, "/tmp", "/opt/dist");
+  EXPECT_EQ(installer.Drives().at('A'), "/opt/dist");
+  EXPECT_EQ(installer.Drives().at('C'), "/home/u");
+}
+
+TEST_F(DosFilesTest, FileWritesAreBufferedUntilClose) {
+  auto file = files_.Create("Out.txt");
+  ASSERT_TRUE(file) << Code(file.error());
+  EXPECT_FALSE(file->IsDevice());
+  EXPECT_EQ(file->WriteLine("first"), DosError::kNone);
+  EXPECT_EQ(Read("c/WORK/Out.txt"), "");  // still in the buffer
+  EXPECT_EQ(file->Write(std::string(40000, 'x')), DosError::kNone);
+  EXPECT_GE(Read("c/WORK/Out.txt").size(), 40000U);  // a full buffer goes out
+  EXPECT_EQ(file->Write("end"), DosError::kNone);
+  EXPECT_EQ(file->Close(), DosError::kNone);
+  EXPECT_EQ(Read("c/WORK/Out.txt"), "first\r\n" + std::string(40000, 'x') + "end");
+  EXPECT_EQ(file->Close(), DosError::kFileNotOpen);
+
+  auto again = files_.Create("OUT.TXT");  // truncates the same file
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Close(), DosError::kNone);
+  EXPECT_EQ(Read("c/WORK/Out.txt"), "");
+}
+
+TEST_F(DosFilesTest, ReadsBlocksAndWholeFiles) {
+  temp_.Write("c/WORK/IN.DAT", "0123456789");
+  auto file = files_.OpenRead("in.dat");
+  ASSERT_TRUE(file);
+  std::uint8_t block[4];
+  auto got = file->Read(block);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 4U);
+  EXPECT_EQ(file->ReadAll().value(), "456789");
+  EXPECT_EQ(file->Read(block).value(), 0U);
+  EXPECT_EQ(file->Write("x"), DosError::kFileNotOpenForOutput);
+
+  auto both = files_.OpenReadWrite("IN.DAT");
+  ASSERT_TRUE(both);
+  EXPECT_EQ(both->ReadAll().value(), "0123456789");
+}
+
+TEST_F(DosFilesTest, FailedOpensGiveDosCodes) {
+  EXPECT_EQ(files_.OpenRead("NONE.DAT").error(), DosError::kFileNotFound);
+  EXPECT_EQ(files_.OpenReadWrite("NONE.DAT").error(), DosError::kFileNotFound);
+  EXPECT_EQ(files_.OpenRead("\\NOPE\\X.DAT").error(), DosError::kPathNotFound);
+  EXPECT_EQ(files_.Create("\\NOPE\\X.DAT").error(), DosError::kPathNotFound);
+  EXPECT_EQ(files_.OpenRead("C:\\WORK\\SUB").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Create("C:\\WORK\\SUB").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Create("B:\\X.DAT").error(), DosError::kDriveNotReady);
+  EXPECT_EQ(files_.Erase("NONE.DAT"), DosError::kFileNotFound);
+  EXPECT_EQ(files_.MakeDirectory("SUB"), DosError::kAccessDenied);  // exists
+  EXPECT_EQ(files_.MakeDirectory("\\NOPE\\NEW"), DosError::kPathNotFound);
+}
+
+TEST_F(DosFilesTest, ErasesAndMakesDirectories) {
+  temp_.Write("a/_DVTEST.FIL", "");
+  EXPECT_EQ(files_.Erase("A:_dvtest.fil"), DosError::kNone);
+  EXPECT_FALSE(fs::exists(Host("a/_DVTEST.FIL")));
+  EXPECT_EQ(files_.MakeDirectory("A:\\Dorvak"), DosError::kNone);
+  EXPECT_TRUE(fs::is_directory(Host("a/Dorvak")));
+  EXPECT_EQ(files_.MakeDirectory("A:\\DORVAK"), DosError::kAccessDenied);
+}
+
+TEST_F(DosFilesTest, ReadOnlyFileRefusesWriting) {
+  temp_.Write("c/WORK/RO.DAT", "old");
+  MakeReadOnly("c/WORK/RO.DAT");
+  EXPECT_EQ(files_.OpenReadWrite("RO.DAT").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Create("RO.DAT").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.ReplaceFile("RO.DAT", "new"), DosError::kAccessDenied);
+  EXPECT_EQ(files_.Erase("RO.DAT"), DosError::kAccessDenied);
+  EXPECT_EQ(Read("c/WORK/RO.DAT"), "old");
+  auto file = files_.OpenRead("RO.DAT");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->ReadAll().value(), "old");
+}
+
+TEST_F(DosFilesTest, FolderWithoutWriteBitIsWriteProtected) {
+  temp_.Write("a/OLD.DAT", "old");
+  MakeReadOnly("a");
+  EXPECT_EQ(files_.Create("A:_DVTEST.FIL").error(), DosError::kDiskWriteProtected);
+  EXPECT_EQ(files_.MakeDirectory("A:\\DORVAK"), DosError::kDiskWriteProtected);
+  EXPECT_EQ(files_.ReplaceFile("A:OLD.DAT", "new"), DosError::kDiskWriteProtected);
+  EXPECT_EQ(files_.Erase("A:OLD.DAT"), DosError::kDiskWriteProtected);
+  auto file = files_.OpenReadWrite("A:OLD.DAT");  // opening alone writes nothing
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Write("x"), DosError::kDiskWriteProtected);
+  EXPECT_EQ(file->Close(), DosError::kNone);
+  EXPECT_EQ(Read("a/OLD.DAT"), "old");
+  EXPECT_FALSE(fs::exists(Host("a/_DVTEST.FIL")));
+}
+
+TEST_F(DosFilesTest, FailedFlushIsADiskWriteError) {
+  files_.MapDrive('F', "/dev");
+  auto file = files_.Create("F:\\FULL");  // /dev/full: every write gives ENOSPC
+  ASSERT_TRUE(file) << Code(file.error());
+  EXPECT_EQ(file->WriteLine("buffered"), DosError::kNone);
+  EXPECT_EQ(file->Close(), DosError::kDiskWriteError);
+}
+
+TEST_F(DosFilesTest, ReplaceFileKeepsModeAndLeavesNothingBehind) {
+  EXPECT_EQ(files_.ReplaceFile("NEW.DAT", "one\r\n"), DosError::kNone);
+  EXPECT_EQ(Read("c/WORK/NEW.DAT"), "one\r\n");
+  fs::permissions(Host("c/WORK/NEW.DAT"), fs::perms(0640));
+  EXPECT_EQ(files_.ReplaceFile("new.dat", "two\r\n"), DosError::kNone);
+  EXPECT_EQ(Read("c/WORK/NEW.DAT"), "two\r\n");
+  EXPECT_EQ(fs::status(Host("c/WORK/NEW.DAT")).permissions(), fs::perms(0640));
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Host("c/WORK"))) ++entries;
+  EXPECT_EQ(entries, 2);  // NEW.DAT and Sub
+}
+
+// A write that fails for real halfway: the child may not write files larger
+// than 1000 bytes, so the new text cannot be written whole.
+TEST_F(DosFilesTest, FailedReplaceLeavesThePreviousFileWhole) {
+  temp_.Write("c/WORK/KEEP.DAT", "previous");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(Code(files_.ReplaceFile("KEEP.DAT", std::string(5000, 'n'))));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), Code(DosError::kDiskWriteError));
+  EXPECT_EQ(Read("c/WORK/KEEP.DAT"), "previous");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Host("c/WORK"))) ++entries;
+  EXPECT_EQ(entries, 2);  // KEEP.DAT and Sub: the temporary file is gone
+}
+
+TEST_F(DosFilesTest, DeviceIsOpenedOnEachWriteUntilItWorks) {
+  const std::string printer = Host("printer");
+  files_.SetDeviceHostPath("PRN", printer);  // PRN is LPT1
+  auto device = files_.Create("lpt1");
+  ASSERT_TRUE(device);  // created although nothing is there yet
+  EXPECT_TRUE(device->IsDevice());
+  EXPECT_EQ(device->WriteLine("%!PS-Adobe-1.0"), DosError::kDeviceWriteFault);
+  temp_.Write("printer", "");  // the printer comes on line
+  EXPECT_EQ(device->WriteLine("%!PS-Adobe-1.0"), DosError::kNone);
+  EXPECT_EQ(Read("printer"), "%!PS-Adobe-1.0\r\n");  // at once, not at close
+  EXPECT_EQ(device->Close(), DosError::kNone);
+
+  files_.SetDeviceHostPath("COM2", "/dev/full");  // refuses every write
+  auto refusing = files_.Create("C:\\ANY\\com2.xyz");
+  ASSERT_TRUE(refusing);
+  EXPECT_EQ(refusing->WriteLine("x"), DosError::kDeviceWriteFault);
+  EXPECT_EQ(refusing->WriteLine("x"), DosError::kDeviceWriteFault);
+}
+
+TEST_F(DosFilesTest, DeviceNamesNeverBecomeFiles) {
+  files_.SetDeviceHostPath("LPT1", Host("printer"));
+  temp_.Write("printer", "");
+  auto device = files_.Create("C:\\WORK\\PRN.XYZ");
+  ASSERT_TRUE(device);
+  EXPECT_EQ(device->Write("page"), DosError::kNone);
+  EXPECT_EQ(Read("printer"), "page");
+
+  auto null = files_.Create("nul.dat");
+  ASSERT_TRUE(null);
+  EXPECT_EQ(null->WriteLine("gone"), DosError::kNone);
+  EXPECT_EQ(null->Close(), DosError::kNone);
+  auto empty = files_.OpenRead("\\NUL");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->ReadAll().value(), "");
+  EXPECT_EQ(files_.Erase("NUL"), DosError::kAccessDenied);
+
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Host("c/WORK"))) ++entries;
+  EXPECT_EQ(entries, 1);  // only Sub
+}
+
+TEST_F(DosFilesTest, KeepsHostModeOnCopies) {
+  auto file = files_.Create("DV927.EXE");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->SetHostMode(0755), DosError::kNone);
+  EXPECT_EQ(file->HostMode(), 0755U);
+  EXPECT_EQ(file->Close(), DosError::kNone);
+  EXPECT_EQ(fs::status(Host("c/WORK/DV927.EXE")).permissions(), fs::perms(0755));
+}
+
+}  // namespace
+}  // namespace platform
