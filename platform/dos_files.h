@@ -10,6 +10,11 @@
 // never files: LPT1-LPT3 are the host's printer devices (/dev/usb/lpN-1 where
 // it exists, else /dev/lpN-1), COM1-COM4 are /dev/ttyS0-/dev/ttyS3, PRN is
 // LPT1, AUX is COM1, NUL discards what is written and reads as empty.
+// CON is the controlling terminal (/dev/tty). A device is opened on its first
+// write and again after a failed one, so a printer that comes on line is then
+// used; reading any device gives the end at once. ".." never climbs above a
+// drive's root (3, path not found), and names with wildcards or control
+// characters are refused (3) as DOS refuses them.
 // Every failing operation gives a DOS error code. A file without its owner
 // write bit is read-only (5 on opening it for writing); a folder without its
 // owner write bit is a write-protected disk (150 on creating in it). Both are
