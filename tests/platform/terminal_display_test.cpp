@@ -1,0 +1,160 @@
+#include "platform/terminal_display.h"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace platform {
+namespace {
+
+// An in-process terminal that shows what the display's bytes draw.
+class Screen {
+ public:
+  explicit Screen(int rows = kScreenRows, int columns = kScreenColumns)
+      : vt_(vterm_new(rows, columns), vterm_free) {
+    vterm_set_utf8(vt_.get(), 1);
+    screen_ = vterm_obtain_screen(vt_.get());
+    vterm_screen_reset(screen_, 1);
+  }
+  void Feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
+
+  // PC colour number of a libvterm colour (ANSI index or VGA 24-bit).
+  static int PcColour(VTermColor colour) {
+    static constexpr int kPcOfAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16)
+      return kPcOfAnsi[colour.indexed.idx & 7] | (colour.indexed.idx & 8);
+    if (VTERM_COLOR_IS_RGB(&colour)) {
+      const int r = colour.rgb.red, g = colour.rgb.green, b = colour.rgb.blue;
+      static constexpr int kVga[16][3] = {
+          {0, 0, 0},       {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+          {170, 0, 0},     {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+          {85, 85, 85},    {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+          {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+      for (int i = 0; i < 16; ++i)
+        if (kVga[i][0] == r && kVga[i][1] == g && kVga[i][2] == b) return i;
+    }
+    return -1;
+  }
+
+  // Compares every cell and the cursor with the console.
+  void ExpectShows(const Console& console) const {
+    for (int row = 1; row <= kScreenRows; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        VTermScreenCell cell;
+        vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+        const Cell& want = console.At(column, row);
+        const char32_t glyph = Cp437ToUnicode(want.ch);
+        ASSERT_EQ(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), glyph)
+            << column << "," << row;
+        ASSERT_EQ(PcColour(cell.fg), want.fg) << column << "," << row;
+        ASSERT_EQ(PcColour(cell.bg), want.bg) << column << "," << row;
+        ASSERT_EQ(cell.attrs.blink != 0, want.blink) << column << "," << row;
+      }
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &cursor);
+    EXPECT_EQ(cursor.col + 1, console.CursorColumn());
+    EXPECT_EQ(cursor.row + 1, console.CursorRow());
+  }
+
+ private:
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
+  VTermScreen* screen_;
+};
+
+// A screen like the program's: colours, a box with line characters, a
+// blinking message, the last cell of the screen, every code page 437 byte.
+void DrawSample(Console& console) {
+  console.SetTextColour(10);
+  console.ClearWindow();
+  console.SetWindow(16, 2, 63, 11);
+  console.SetBackground(3);
+  console.SetTextColour(0);
+  console.ClearWindow();
+  console.GotoXY(1, 7);
+  console.Write(std::string(48, '\xcd'));
+  console.SetWindow(1, 1, 80, 25);
+  console.GotoXY(1, 13);
+  for (int code = 0; code < 256; ++code)
+    if (code != 7 && code != 8 && code != 10 && code != 13)
+      console.WriteChar(static_cast<std::uint8_t>(code));
+  console.GotoXY(30, 21);
+  console.SetBackground(7);
+  console.SetTextColour(0, true);
+  console.Write("  Error  ");
+  console.GotoXY(80, 25);
+  console.SetBackground(2);
+  console.SetTextColour(15);
+  console.Write("\xdb");
+  console.GotoXY(19, 24);
+}
+
+TEST(TerminalDisplay, TheTerminalShowsTheConsoleInBothColourModes) {
+  for (bool true_colour : {false, true}) {
+    SCOPED_TRACE(true_colour ? "24-bit" : "16 colours");
+    Console console;
+    TerminalDisplay display(true_colour);
+    Screen screen;
+    screen.Feed(display.Update(console));
+    screen.ExpectShows(console);
+
+    DrawSample(console);
+    screen.Feed(display.Update(console));
+    screen.ExpectShows(console);
+
+    // Changes after that: a typed character, a cleared line, a moved cursor.
+    console.GotoXY(19, 24);
+    console.SetBackground(2);
+    console.SetTextColour(0);
+    console.Write("T");
+    console.GotoXY(1, 21);
+    console.SetBackground(0);
+    console.ClearToEndOfLine();
+    console.GotoXY(5, 3);
+    screen.Feed(display.Update(console));
+    screen.ExpectShows(console);
+
+    // A resize or a picture: everything is drawn again.
+    display.Invalidate();
+    Screen fresh;
+    fresh.Feed(display.Update(console));
+    fresh.ExpectShows(console);
+  }
+}
+
+TEST(TerminalDisplay, WritesOnlyWhatChanged) {
+  Console console;
+  TerminalDisplay display(true);
+  DrawSample(console);
+  const std::size_t full = display.Update(console).size();
+  EXPECT_GT(full, 2000u);
+  EXPECT_EQ(display.Update(console), "");  // nothing changed, nothing sent
+
+  // A character typed where the cursor stands, then the cursor after it.
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.Write("a");
+  const std::string typed = display.Update(console);
+  EXPECT_LE(typed.size(), 40u) << typed;
+  // The same colours again: the character alone.
+  console.Write("b");
+  EXPECT_EQ(display.Update(console), "b");
+}
+
+TEST(TerminalDisplay, LastUsedRowSkipsBlankRows) {
+  Console console;
+  EXPECT_EQ(TerminalDisplay::LastUsedRow(console), 0);
+  console.GotoXY(10, 12);
+  console.Write("line");
+  EXPECT_EQ(TerminalDisplay::LastUsedRow(console), 12);
+  console.GotoXY(1, 24);
+  console.SetBackground(2);
+  console.Write(" ");
+  EXPECT_EQ(TerminalDisplay::LastUsedRow(console), 24);
+}
+
+}  // namespace
+}  // namespace platform
