@@ -5,7 +5,21 @@
 #include <memory>  // for unique_ptr
 #include <string>  // for string
 
+#include "platform/framebuffer.h"
+
 namespace platform {
+
+class Environment;
+class TerminalSession;
+
+// Result codes of the graphics calls.
+inline constexpr int kGraphicsOk = 0;
+inline constexpr int kGraphicsNotDetected = -2;   // no way to show a picture
+inline constexpr int kGraphicsDriverMissing = -3;
+inline constexpr int kGraphicsFontMissing = -8;
+
+// The text for a graphics result code.
+std::string GraphicsErrorText(int code);
 
 class GraphicsDevice {
  public:
@@ -16,9 +30,26 @@ class GraphicsDevice {
   virtual int RegisterSmallFont() = 0;
   // The text for the last graphics error.
   virtual std::string LastErrorText() const = 0;
+
+  // Enters the 640 x 480, 16-colour mode: kGraphicsOk, or a negative code
+  // when no picture can be shown (the text screen then stays as it is).
+  // The frame starts black.
+  virtual int EnterGraphicsMode() = 0;
+  // The picture, palette indices; valid while in the mode.
+  virtual Framebuffer& Frame() = 0;
+  // Shows the frame as it stands now.
+  virtual void ShowFrame() = 0;
+  // Takes the picture away and gives the text screen back; the caller
+  // redraws its screen.
+  virtual void LeaveGraphicsMode() = 0;
 };
 
 // A device that registers and enters its mode in memory only (tests).
 std::unique_ptr<GraphicsDevice> MakeMemoryGraphics();
+
+// Shows the frame in the user's terminal: sixel or kitty pictures where the
+// terminal has them, coloured character symbols otherwise.
+std::unique_ptr<GraphicsDevice> MakeTerminalGraphics(TerminalSession& session,
+                                                     const Environment& environment);
 
 }  // namespace platform

@@ -1,16 +1,18 @@
-#include "platform/graphics_device.h"
+#include "platform/memory_graphics.h"
 
 namespace platform {
-namespace {
 
-class MemoryGraphics : public GraphicsDevice {
- public:
-  int RegisterDriver() override { return 0; }
-  int RegisterSmallFont() override { return 0; }
-  std::string LastErrorText() const override { return "No error"; }
-};
+int MemoryGraphics::EnterGraphicsMode() {
+  if (Note(mode_result_) != kGraphicsOk) return mode_result_;
+  in_mode_ = true;
+  frame_.Clear();
+  return kGraphicsOk;
+}
 
-}  // namespace
+void MemoryGraphics::ShowFrame() {
+  ++times_shown_;
+  last_shown_ = frame_;
+}
 
 std::unique_ptr<GraphicsDevice> MakeMemoryGraphics() { return std::make_unique<MemoryGraphics>(); }
 
