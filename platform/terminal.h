@@ -25,6 +25,10 @@ class TerminalSession {
   static std::unique_ptr<TerminalSession> Open(const Environment& environment, std::string* why);
   virtual ~TerminalSession() = default;
 
+  // The console the session shows by itself before every wait: for a key,
+  // a delay or the bell. Set once, before the program's first screen.
+  virtual void Attach(const Console& console) = 0;
+
   // The console's cells as the terminal shows them: writes only what changed
   // since the last call. Called before every wait for a key.
   virtual void Present(const Console& console) = 0;
