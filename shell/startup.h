@@ -5,6 +5,7 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "platform/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -22,6 +23,8 @@ platform::MaybeEnd AskFileName(Pc& pc, std::string& name);
 std::string NormaliseFileName(std::string_view typed, std::string_view current_directory);
 void ShowFileName(Pc& pc, const std::string& name);
 bool IsReservedDeviceName(std::string_view name);
+// The named file opened for reading, or why it could not be.
+platform::IoResult<platform::DosFile> TryOpen(Pc& pc, const std::string& name);
 platform::MaybeEnd OfferToCreate(Pc& pc, const std::string& name);
 platform::MaybeEnd FileMenu(Pc& pc, const std::string& name);
 
