@@ -1,2 +1,44 @@
-// Placeholder until the installer is built.
-int main() { return 0; }
+// dvinstall: the installer on the user's terminal. Drive A: is the folder
+// holding this program unless DORVAK_DRIVES names A, so a distribution
+// folder installs from A: as it stands.
+#include <cstdio>      // for fprintf
+#include <filesystem>  // for read_symlink
+#include <string>      // for string
+#include <system_error>  // for error_code
+
+#include "install/run_installer.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "platform/graphics_device.h"
+#include "platform/pc.h"
+#include "platform/program_end.h"
+#include "platform/terminal.h"
+
+namespace {
+
+std::string ProgramFolder() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : program.parent_path().string();
+}
+
+}  // namespace
+
+int main() {
+  platform::ProcessEnvironment environment;
+  std::string why;
+  auto session = platform::TerminalSession::Open(environment, &why);
+  if (!session) {
+    std::fprintf(stderr, "dvinstall: %s\n", why.c_str());
+    return 1;
+  }
+  platform::Console console;
+  auto files = platform::DosFileSystem::FromEnvironment(environment, ProgramFolder());
+  auto graphics = platform::MakeMemoryGraphics();
+  platform::Pc pc{console,     session->keyboard(), session->speaker(), session->clock(),
+                  environment, files,               *graphics};
+  const platform::ProgramEnd end = dorvak::RunInstaller(pc);
+  session->Finish(console, end);
+  return end.exit_code;
+}

@@ -1,0 +1,43 @@
+#include "install/batch_file.h"
+
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/shell_launcher.h"
+
+namespace dorvak {
+namespace {
+
+constexpr std::string_view kPortVariable = "DVPRPORT";
+constexpr std::string_view kLauncherName = "dorvak";
+
+platform::MaybeEnd StopOn(platform::DosError error) {
+  if (error == platform::DosError::kNone) return std::nullopt;
+  return platform::RuntimeErrorEnd(platform::Code(error));
+}
+
+}  // namespace
+
+std::array<std::string, 4> BatchFileLines(char destination, std::string_view port) {
+  return {"echo off", "SET DVPRPORT=" + std::string(port),
+          std::string(1, destination) + ":\\DORVAK\\DV927.EXE", "SET DVPRPORT="};
+}
+
+platform::MaybeEnd WriteBatchFile(Pc& pc, char destination, std::string_view port) {
+  const std::string drive(1, destination);
+  pc.console.WriteLine("Making batch file " + drive + ":\\DORVAK.BAT");
+
+  auto batch = pc.files.Create(drive + ":\\DORVAK.BAT");
+  if (!batch) return StopOn(batch.error());
+  for (const std::string& line : BatchFileLines(destination, port))
+    if (auto end = StopOn(batch->WriteLine(line))) return end;
+  return StopOn(batch->Close());
+}
+
+platform::MaybeEnd WriteLauncher(Pc& pc, char destination, std::string_view port) {
+  const std::string drive(1, destination);
+  return StopOn(platform::WriteShellLauncher(pc.files, drive + ":\\", kLauncherName,
+                                             drive + ":\\DORVAK\\DV927.EXE", kPortVariable,
+                                             port));
+}
+
+}  // namespace dorvak

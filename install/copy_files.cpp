@@ -1,0 +1,68 @@
+#include "install/copy_files.h"
+
+#include <cstdint>  // for uint8_t
+#include <string>   // for string
+#include <vector>   // for vector
+
+#include "install/choice_key.h"
+#include "install/install_screen.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "shell/console_conventions.h"
+
+namespace dorvak {
+namespace {
+
+platform::MaybeEnd StopOn(platform::DosError error) {
+  if (error == platform::DosError::kNone) return std::nullopt;
+  return platform::RuntimeErrorEnd(platform::Code(error));
+}
+
+}  // namespace
+
+platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {
+  pc.console.WriteLine("Copying files ...");
+  bool first = true;
+  for (const DistributionFile& file : kDistributionFiles) {
+    if (!first) pc.console.WriteLine();
+    first = false;
+    const std::string from = std::string(1, source) + std::string(file.source);
+    const std::string to = std::string(1, destination) + std::string(file.destination);
+    pc.console.Write("   " + from + "  =>  " + to);
+    if (auto end = CopyOneFile(pc, from, to)) return end;
+  }
+  return std::nullopt;
+}
+
+platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view destination) {
+  auto from = pc.files.OpenReadWrite(source);
+  if (!from) {
+    Beep(pc);
+    SetPlainColours(pc, kWhite);
+    pc.console.Write("  ! File missing -- press any key");
+    ReadChoiceKey(pc);
+    SetPlainColours(pc, kYellow);
+    return std::nullopt;
+  }
+  auto to = pc.files.Create(destination);
+  if (!to) return StopOn(to.error());
+
+  std::vector<std::uint8_t> block(kCopyBlockBytes);
+  std::size_t got = 0;
+  do {
+    auto read = from->Read(block);
+    if (!read) return StopOn(read.error());
+    got = *read;
+    if (got > 0) {
+      const std::string_view bytes(reinterpret_cast<const char*>(block.data()), got);
+      if (auto end = StopOn(to->Write(bytes))) return end;
+    }
+  } while (got == kCopyBlockBytes);
+
+  // The program must stay runnable after the copy.
+  if (auto end = StopOn(to->SetHostMode(from->HostMode()))) return end;
+  if (auto end = StopOn(from->Close())) return end;
+  return StopOn(to->Close());
+}
+
+}  // namespace dorvak
