@@ -1,7 +1,9 @@
 // The graph on the 640 x 480, 16-colour screen.
 #pragma once
 
+#include "model/axis_scaling.h"
 #include "model/graph_spec.h"
+#include "platform/framebuffer.h"
 #include "platform/pc.h"
 
 namespace dorvak {
@@ -9,5 +11,24 @@ namespace dorvak {
 // Draws the curves, axes, titles and estimates box, waits for a key and
 // gives the text screen back.
 void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults& results);
+
+// The steps of the drawing, in the order ShowScreenGraph takes them. The
+// ticks must have TickCount >= 2 and a positive AxisMax.
+void DrawTitles(platform::Framebuffer& frame, const GraphSpec& spec);
+void DrawProbabilityAxis(platform::Framebuffer& frame);
+// Gives the axis maximum on to the curves.
+double DrawValueAxis(platform::Framebuffer& frame, const GraphSpec& spec, const TickChoice& ticks);
+// curve_number is 1 or 2.
+void DrawCurve(platform::Framebuffer& frame, const CurveResult& curve, int curve_number,
+               double axis_max);
+void DrawEstimatesBox(platform::Framebuffer& frame, const GraphSpec& spec,
+                      const GraphResults& results);
+void DrawPlotFrame(platform::Framebuffer& frame);
+
+// Whether the ticks can be drawn at all.
+bool UsableTicks(const TickChoice& ticks);
+// All the steps above on a black frame.
+void DrawScreenGraph(platform::Framebuffer& frame, const GraphSpec& spec,
+                     const GraphResults& results, const TickChoice& ticks);
 
 }  // namespace dorvak
