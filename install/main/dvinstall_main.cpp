@@ -1,9 +1,9 @@
 // dvinstall: the installer on the user's terminal. Drive A: is the folder
 // holding this program unless DORVAK_DRIVES names A, so a distribution
 // folder installs from A: as it stands.
-#include <cstdio>      // for fprintf
-#include <filesystem>  // for read_symlink
-#include <string>      // for string
+#include <cstdio>        // for fprintf
+#include <filesystem>    // for read_symlink
+#include <string>        // for string
 #include <system_error>  // for error_code
 
 #include "install/run_installer.h"
@@ -30,12 +30,14 @@ int main() {
   std::string why;
   auto session = platform::TerminalSession::Open(environment, &why);
   if (!session) {
-    std::fprintf(stderr, "dvinstall: %s\n", why.c_str());
+    std::fprintf(stderr, "dvinstall: %s; run it in a terminal window.\n", why.c_str());
     return 1;
   }
+  platform::DosFileSystem files =
+      platform::DosFileSystem::FromEnvironment(environment, ProgramFolder());
+  auto graphics = platform::MakeMemoryGraphics();  // the installer draws no graphics
   platform::Console console;
-  auto files = platform::DosFileSystem::FromEnvironment(environment, ProgramFolder());
-  auto graphics = platform::MakeMemoryGraphics();
+  session->Attach(console);
   platform::Pc pc{console,     session->keyboard(), session->speaker(), session->clock(),
                   environment, files,               *graphics};
   const platform::ProgramEnd end = dorvak::RunInstaller(pc);
