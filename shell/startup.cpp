@@ -161,7 +161,8 @@ platform::MaybeEnd FileMenu(Pc& pc, const std::string& name) {
   pc.console.WriteLine(indent + "P = Print the graph");
   pc.console.WriteLine(indent + "Q = Quit");
   pc.console.WriteLine();
-  pc.console.Write(indent + static_cast<char>(kUpArrow));
+  // The arrow points up at the letters; the prompt is the line below it.
+  pc.console.WriteLine(indent + static_cast<char>(kUpArrow));
   pc.console.Write("          Select one : ");
   for (;;) {
     const std::uint8_t key = pc.keyboard.ReadKey();

@@ -124,10 +124,10 @@ TEST(MainLoopTest, APastedNameReachesTheFileMenuWhole) {
   EXPECT_EQ(t.console().At(10, 9).bg, 2);
   const char* menu[] = {"          Do what with this file?", "", "          E = Edit the file",
                         "          P = Print the graph", "          Q = Quit", "",
-                        "          \x18          Select one :"};
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(Trimmed(t.Row(12 + i)), menu[i]) << "row " << 12 + i;
-  EXPECT_EQ(t.console().CursorColumn(), 35);
-  EXPECT_EQ(t.console().CursorRow(), 18);
+                        "          \x18", "          Select one :"};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Trimmed(t.Row(12 + i)), menu[i]) << "row " << 12 + i;
+  EXPECT_EQ(t.console().CursorColumn(), 24);
+  EXPECT_EQ(t.console().CursorRow(), 19);
   EXPECT_EQ(t.console().At(11, 14).fg, 10);
   EXPECT_EQ(t.speaker().Beeps(), 0);
 }
@@ -146,7 +146,7 @@ TEST(MainLoopTest, TheFileMenuBeepsOnceForAnArrowAndKeepsTypeAhead) {
   arrow_only.keys().Type("test1\r").Down();
   EXPECT_THROW(MainLoop(arrow_only.pc()), KeyScriptExhausted);
   EXPECT_EQ(arrow_only.speaker().Beeps(), 1);
-  EXPECT_EQ(Trimmed(arrow_only.Row(18)), "          \x18          Select one :");  // not redrawn
+  EXPECT_EQ(Trimmed(arrow_only.Row(19)), "          Select one :");  // not redrawn
 }
 
 TEST(MainLoopTest, ADeviceNameIsRefusedAndTheTitleComesBack) {
