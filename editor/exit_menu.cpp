@@ -1,9 +1,9 @@
 #include "editor/exit_menu.h"
 
-#include <cstdint>  // for uint8_t
-#include <string>   // for string
+#include <cstdint>      // for uint8_t
+#include <string>       // for string
+#include <string_view>  // for string_view
 
-#include "editor/editing_frame.h"
 #include "model/print_command.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"

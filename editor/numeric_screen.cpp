@@ -99,8 +99,7 @@ std::uint8_t EditNumber(platform::Pc& pc, int x, int y, std::string& text) {
 
 void SwitchColumn(platform::Pc& pc, GraphInput& input, int& column, int& row, bool& failed) {
   if (column == kCurve2Column) {
-    // Curve 2 is checked only while it is shown; a count other than 2 read
-    // from a file counts as not shown, so the column can always be left.
+    // Curve 2 is checked only while it is shown.
     if (input.CurveCount != 2 || CheckCurve(pc, input, 2, column, row, failed)) {
       column = kCurve1Column;
     }

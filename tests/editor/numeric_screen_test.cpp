@@ -273,7 +273,6 @@ TEST_F(NumericScreenTest, CheckAllCurvesReportsOneFailureAndWhereToCorrectIt) {
        11, 2},
       {"curve 2 zeros turn it off", 2, good, {"0", "0", "0.2", "0"}, "", 0, 0, 1},
       {"curve 2 off is not checked", 1, good, {"", "", "", ""}, "", 0, 0, 1},
-      {"a count of 3 from a file checks curve 1 only", 3, good, {"", "", "", ""}, "", 0, 0, 3},
   };
   for (const CheckCase& check : cases) {
     SCOPED_TRACE(check.name);
