@@ -23,10 +23,11 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 // Prints a data file as the print command does, with the test PC's clock
 // (21 December 1992, 14:05:07), and returns the stream.
-std::string PrintedStream(testing_support::TestPc& test, const std::string& data) {
-  test.drive_c().Write("WORK/CASE.DAT", data);
+std::string PrintedStream(testing_support::TestPc& test, const std::string& data,
+                          const std::string& name = "CASE.DAT") {
+  test.drive_c().Write("WORK/" + name, data);
   test.environment().Set("DVPRPORT", "OUT.PS");
-  EXPECT_EQ(PrintCommand(test.pc(), "C:\\WORK\\CASE.DAT"), platform::NormalEnd())
+  EXPECT_EQ(PrintCommand(test.pc(), "C:\\WORK\\" + name), platform::NormalEnd())
       << test.ScreenDump();
   return test.drive_c().Read("WORK/OUT.PS");
 }
@@ -46,7 +47,7 @@ TEST(GoldenReportTest, SampleFilesGiveTheirGoldenStreams) {
     const std::string data = ReadFile(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" /
                                       (std::string(sample) + ".DAT"));
     ASSERT_FALSE(data.empty());
-    const std::string stream = PrintedStream(test, data);
+    const std::string stream = PrintedStream(test, data, std::string(sample) + ".DAT");
     const std::filesystem::path golden = kGoldenDir / (std::string(sample) + ".PS");
     if (std::getenv("DORVAK_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << stream;
 

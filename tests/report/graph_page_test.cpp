@@ -44,12 +44,16 @@ TEST(GraphPageTest, EstimatesAreConditionalOnlyWhenTheCurveCertainlyExists) {
       const auto first2 = IndexOf(lines, "/MeanVal2{(1101)} def");
       ASSERT_GE(first2, 0);
       EXPECT_EQ(std::vector<std::string>(lines.begin() + first2, lines.begin() + first2 + 9), cond2);
-      EXPECT_GE(IndexOf(lines, "% --- Cond heading #2"), 0);
+      EXPECT_EQ(IndexOf(lines, "gsave /Times-Roman findfont 10 scalefont setfont 631 452 translate 0 "
+                               "0 moveto (Curve #2) show 0 -18 moveto (Cond) show grestore"),
+                IndexOf(lines, "% --- Cond heading #2") + 1);
     } else {
       EXPECT_GE(IndexOf(lines, "/ModeVal2{(--------)} def"), 0);
       EXPECT_GE(IndexOf(lines, "% --- Uncond heading #2"), 0);
     }
-    EXPECT_GE(IndexOf(lines, "% --- Uncond heading #1"), 0);
+    EXPECT_EQ(IndexOf(lines, "gsave /Times-Roman findfont 10 scalefont setfont 569 452 translate 0 0 "
+                             "moveto (Curve #1) show 0 -18 moveto (Uncond) show grestore"),
+              IndexOf(lines, "% --- Uncond heading #1") + 1);
   }
 }
 
@@ -97,7 +101,10 @@ TEST(GraphPageTest, BlocksComeInTheirOrderForOneAndTwoCurves) {
        {"/CurveData1{ [", "612 0 translate 90 rotate", "% --- Draw curve #1", "[] 0 setdash",
         "% --- Blot out parameter box",
         "gsave newpath 549 300 moveto 693 300 lineto 693 486 lineto 549 486 lineto 549 300 lineto",
-        "% --- Cond heading", "% --- Parameter values", "% --- X label", "% --- Plot frame",
+        "% --- Cond heading",
+        "gsave /Times-Roman findfont 10 scalefont setfont 626 452 translate 0 0 moveto (Cond) show "
+        "grestore",
+        "% --- Parameter values", "% --- X label", "% --- Plot frame",
         "showpage"},
        {"% --- Draw curve #2", "% --- Curve legends", "% --- Cond heading #1"}},
       {2,

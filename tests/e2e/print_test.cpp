@@ -1,0 +1,108 @@
+// Printing from the file menu with the real program in a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <filesystem>  // for copy_file, exists
+#include <fstream>     // for ifstream
+#include <iterator>    // for distance
+#include <map>         // for map
+#include <memory>      // for unique_ptr
+#include <sstream>     // for ostringstream
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/test_pc.h"
+
+namespace {
+
+using testing_support::PtyTerminal;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// HOME is the test's folder, so the program's current directory is C:\WORK
+// as in the golden stream.
+class PrintFromFileMenuTest : public testing::Test {
+ protected:
+  PrintFromFileMenuTest() : work_(home_.path() / "WORK") {
+    std::filesystem::create_directories(work_);
+    std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist/TEST2.DAT",
+                               work_ / "TEST2.DAT");
+  }
+
+  std::unique_ptr<PtyTerminal> Start(std::map<std::string, std::string> environment) {
+    environment["HOME"] = home_.path().string();
+    return std::make_unique<PtyTerminal>(PtyTerminal::Options{
+        .argv = {DV927_PATH}, .working_directory = work_, .environment = environment});
+  }
+
+  // Title screen, the name, the file menu, P.
+  static void ChoosePrint(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
+    terminal.Send("test2");
+    terminal.Send(testing_support::keys::kReturn);
+    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+    terminal.Send("P");
+  }
+
+  testing_support::TempFolder home_;
+  std::filesystem::path work_;
+};
+
+TEST_F(PrintFromFileMenuTest, PrintsTheGoldenStreamAndClearsTheScreen) {
+  auto terminal = Start({{"DVPRPORT", "OUT.PS"}});
+  ChoosePrint(*terminal);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  terminal->Pump(std::chrono::milliseconds(50));
+  std::string screen = terminal->ScreenText();
+  EXPECT_EQ(screen.find_first_not_of(" \n"), std::string::npos) << screen;
+
+  std::string printed = ReadFile(work_ / "OUT.PS");
+  std::string golden =
+      ReadFile(std::filesystem::path(DORVAK_SOURCE_DIR) / "tests/report/golden/TEST2.PS");
+  ASSERT_FALSE(golden.empty());
+  // The second line carries the date and time of the run.
+  const auto headline = [](std::string& stream) {
+    const auto start = stream.find("\r\n") + 2;
+    const auto end = stream.find("\r\n", start);
+    const std::string line = stream.substr(start, end - start);
+    stream.erase(start, end - start);
+    return line;
+  };
+  const std::string printed_headline = headline(printed);
+  const std::string golden_headline = headline(golden);
+  EXPECT_EQ(printed_headline.substr(0, 26), golden_headline.substr(0, 26));
+  EXPECT_EQ(printed_headline.size(), golden_headline.size());
+  EXPECT_EQ(printed, golden);
+}
+
+TEST_F(PrintFromFileMenuTest, WithoutDvprportShowsTheEnvironmentFault) {
+  auto terminal = Start({});
+  ChoosePrint(*terminal);
+  EXPECT_TRUE(terminal->WaitForRow(15, "Environment fault --")) << terminal->ScreenText();
+  EXPECT_TRUE(terminal->WaitForRow(16, "Missing or corrupt variable DVPRPORT in the DOS environment."));
+  EXPECT_TRUE(
+      terminal->WaitForRow(17, "See the DORVAK installation instructions for corrective action."));
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(work_ / "OUT.PS"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(PrintFromFileMenuTest, ARefusedFileShowsItsMessageAtColumn18Row15) {
+  std::ofstream(work_ / "TEST2.DAT", std::ios::binary | std::ios::trunc)
+      << "DORVAK92.7\r\nT\r\nS\r\nX\r\n1\r\n1\r\n12\r\n12\r\n250\r\n";
+  auto terminal = Start({{"DVPRPORT", "OUT.PS"}});
+  ChoosePrint(*terminal);
+  ASSERT_TRUE(terminal->WaitForText("Input for Shift and fractiles is not monotone"))
+      << terminal->ScreenText();
+  // Two blanks open the message at column 18.
+  EXPECT_EQ(terminal->Row(15).find("Input for Shift"), 17u + 2u) << terminal->ScreenText();
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  EXPECT_FALSE(std::filesystem::exists(work_ / "OUT.PS"));
+}
+
+}  // namespace
