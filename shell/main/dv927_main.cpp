@@ -22,7 +22,7 @@ int main() {
     return 1;
   }
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
-  auto graphics = platform::MakeMemoryGraphics();
+  auto graphics = platform::MakeTerminalGraphics(*session, environment);
   platform::Console console;
   session->Attach(console);
   platform::Pc pc{console,     session->keyboard(), session->speaker(), session->clock(),
