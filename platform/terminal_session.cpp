@@ -27,14 +27,16 @@ constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
 // How long a lone ESC waits for the rest of a key sequence.
 constexpr int kEscapeWaitMs = 50;
-// Sane colours, cursor visible, cursor below the 25 rows of the program.
-constexpr char kRestoreAfterSignal[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Sane colours and the cursor visible.
+constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
 
 // What the signal handlers need, set while a session is open. Only
 // async-signal-safe calls touch it from a handler.
 termios g_original_termios;
 volatile sig_atomic_t g_raw_mode = 0;
+// The last row that shows text, as last presented: the cursor goes below it.
+volatile sig_atomic_t g_last_used_row = 0;
 int g_wake_pipe[2] = {-1, -1};
 
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -52,7 +54,19 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
   if (g_raw_mode) {
-    WriteAll(kOutput, kRestoreAfterSignal, sizeof kRestoreAfterSignal - 1);
+    WriteAll(kOutput, kSaneAttributes, sizeof kSaneAttributes - 1);
+    // "ESC [ row ; 1 H CR LF", formatted without the library.
+    char below[16] = "\x1b[";
+    std::size_t n = 2;
+    const int row = g_last_used_row;
+    if (row > 0) {
+      if (row >= 10) below[n++] = static_cast<char>('0' + row / 10);
+      below[n++] = static_cast<char>('0' + row % 10);
+      for (char c : {';', '1', 'H', '\r', '\n'}) below[n++] = c;
+    } else {
+      below[n++] = 'H';
+    }
+    WriteAll(kOutput, below, n);
     ::tcsetattr(kInput, TCSAFLUSH, &g_original_termios);
     g_raw_mode = 0;
   }
@@ -206,7 +220,7 @@ bool PosixTerminal::Start(std::string* why) {
 void PosixTerminal::GiveBack(std::string_view last_words) {
   if (given_back_) return;
   given_back_ = true;
-  std::string out = "\x1b[0m\x1b[?25h";
+  std::string out = kSaneAttributes;
   out += last_words;
   Write(out);
   g_raw_mode = 0;
@@ -287,6 +301,7 @@ void PosixTerminal::Present(const Console& console) {
       console.Revision() == presented_revision_)
     return;
   Write(display_.Update(console));
+  g_last_used_row = TerminalDisplay::LastUsedRow(console);
   presented_console_ = &console;
   presented_revision_ = console.Revision();
 }

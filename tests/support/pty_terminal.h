@@ -31,8 +31,11 @@ inline constexpr std::string_view kCtrlG = "\x07";
 
 struct ScreenCell {
   std::string text;  // UTF-8 of the cell's character ("" for an empty cell)
-  int fg = -1;       // palette index 0..15, -1 for the default colour
-  int bg = -1;       // palette index, -1 for the default colour
+  // The PC colour number 0..15 (blue is 1), whether the colour came as an
+  // ANSI palette index or as a VGA 24-bit colour; -1 for the default colour
+  // or any other.
+  int fg = -1;
+  int bg = -1;
   std::uint32_t fg_rgb = 0, bg_rgb = 0;  // when the colour came as 24-bit
   bool blink = false;
 };
@@ -74,8 +77,15 @@ class PtyTerminal {
   int CursorColumn() const;
   int CursorRow() const;
   bool CursorVisible() const;
+  // How often the program rang the bell.
+  int Bells() const;
 
   void Resize(int columns, int rows);
+  // Sends a signal to the program.
+  void Signal(int signal_number);
+  // Whether the terminal is in the line mode a shell expects (echo, line
+  // editing, CTRL-C as a signal): the program gave it back.
+  bool LineMode() const;
   // Everything the program wrote so far, raw.
   const std::string& Output() const;
   std::size_t BytesReceived() const;
