@@ -22,10 +22,9 @@ platform::MaybeEnd StopOn(platform::DosError error) {
 
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {
   pc.console.WriteLine("Copying files ...");
-  bool first = true;
-  for (const DistributionFile& file : kDistributionFiles) {
-    if (!first) pc.console.WriteLine();
-    first = false;
+  for (std::size_t i = 0; i < kDistributionFiles.size(); ++i) {
+    if (i > 0) pc.console.WriteLine();  // ends the line of the file before
+    const DistributionFile& file = kDistributionFiles[i];
     const std::string from = std::string(1, source) + std::string(file.source);
     const std::string to = std::string(1, destination) + std::string(file.destination);
     pc.console.Write("   " + from + "  =>  " + to);
