@@ -23,15 +23,14 @@ NiceStepResult NiceStep(double x) {
   // The digit loops below end only for a positive finite x.
   if (!(x > 0) || !std::isfinite(x)) return {0, 2};
   double y = x;
-  int divisions = 0;
-  int multiplications = 0;
+  int n = 0;  // passes of both loops
   while (y >= 10) {
     y /= 10;
-    ++divisions;
+    ++n;
   }
   while (y < 1) {
     y *= 10;
-    ++multiplications;
+    ++n;
   }
   double nice;
   if (y > 5) {
@@ -46,12 +45,13 @@ NiceStepResult NiceStep(double x) {
     nice = 1;
   }
   const double widening = nice == 2 ? 2.5 : 2;
-  // Back to the magnitude of x, one factor of 10 a pass. (For x >= 10
-  // rounding can leave y just below 1 after the divisions; that extra
-  // multiplication is undone here rather than counted as a division.)
+  // Back to the magnitude of x, one factor of 10 a pass.
   double step = nice;
-  for (int i = 0; i < divisions; ++i) step *= 10;
-  for (int i = 0; i < multiplications; ++i) step /= 10;
+  if (x >= 10) {
+    for (int i = 0; i < n; ++i) step *= 10;
+  } else if (x < 1) {
+    for (int i = 0; i < n; ++i) step /= 10;
+  }
   return {step, widening};
 }
 

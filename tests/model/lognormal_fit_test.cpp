@@ -2,6 +2,8 @@
 
 #include <cmath>   // for erfc, exp, log, sqrt, isfinite, round
 #include <random>  // for mt19937_64, uniform_real_distribution
+#include <string>  // for string
+#include <vector>  // for vector
 
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
@@ -273,6 +275,20 @@ TEST(ComputeResults, HoldsItsInvariantsOverRandomRequests) {
       ASSERT_GE(ticks.TickCount, 2);
       ASSERT_LE(ticks.TickCount, 9);
       ASSERT_GE(ticks.AxisMax * (1 + 1e-12), results.Curve[0].CurveX.back());
+    }
+    if (trial % 16 == 0) {
+      // Every value the pages and the screen show makes a short number text.
+      const CurveResult& r = results.Curve[0];
+      std::vector<double> shown = {r.CondMean,   r.CondSD,     r.CondMedian,   r.CondMode,
+                                   r.UncondMean, r.UncondSD,   r.UncondMedian, r.UncondMode,
+                                   ticks.AxisMax, ticks.TickStep};
+      shown.insert(shown.end(), r.CondF.begin(), r.CondF.end());
+      shown.insert(shown.end(), r.UncondF.begin(), r.UncondF.end());
+      for (double v : shown) {
+        const std::string text = FormatValue(v);
+        ASSERT_LE(text.size(), 20u) << v;
+        ASSERT_EQ(text.find_first_not_of("0123456789.-+E"), std::string::npos) << text;
+      }
     }
   }
 }
