@@ -101,7 +101,9 @@ TEST_F(Dv927, TitleScreenTextsAndColours) {
       const auto cell = t.Cell(column, e.row);
       shown += cell.text.empty() ? " " : cell.text;
       c += static_cast<int>(cell.text.empty() ? 1 : cell.text.size());
-      if (cell.text != " " && !cell.text.empty()) EXPECT_EQ(cell.fg, e.fg) << e.text;
+      if (cell.text != " " && !cell.text.empty()) {
+        EXPECT_EQ(cell.fg, e.fg) << e.text;
+      }
       EXPECT_EQ(cell.bg, e.bg) << e.text << " at " << column << "," << e.row;
     }
     EXPECT_EQ(shown, e.text) << "row " << e.row << ": " << row;
