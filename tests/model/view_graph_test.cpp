@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>   // for isfinite
 #include <string>  // for string
 
 #include "model/lognormal_fit.h"
@@ -53,6 +54,29 @@ TEST(PrepareView, NamesWhyARequestCannotBeDrawn) {
   for (const auto& c : cases) EXPECT_EQ(PrepareView(c.input).problem, c.problem);
   // A second curve that is not shown is not checked.
   EXPECT_EQ(PrepareView(Input({"10", "100", "1", "0"}, 1, {"5", "4", "0", "9"})).problem, "");
+}
+
+TEST(PrepareView, HoldsCurvesNearTheEndsOfTheRealsToTheStandIns) {
+  // One curve over 100 powers of ten once scaled, and two curves 60 apart.
+  const GraphInput inputs[] = {
+      Input({"1E-63", "1E38", "1", "0"}),
+      Input({"1E-40", "1E-39", "0.5", "0"}, 2, {"1E20", "1E21", "1", "0"}),
+  };
+  for (const GraphInput& input : inputs) {
+    const PreparedView view = PrepareView(input);
+    ASSERT_EQ(view.problem, "");
+    for (int k = 0; k < view.spec.CurveCount; ++k) {
+      const CurveResult& r = view.results.Curve[k];
+      for (double x : r.CurveX) {
+        EXPECT_TRUE(std::isfinite(x));
+        EXPECT_LE(x, 1e36);
+      }
+      for (double v : {r.Mu, r.Sigma, r.CondMean, r.CondSD, r.CondMode, r.UncondSD, r.UncondF[6]}) {
+        EXPECT_TRUE(std::isfinite(v));
+      }
+    }
+  }
+  EXPECT_EQ(PrepareView(inputs[0]).results.Curve[0].CurveX.back(), 1e36);
 }
 
 class ViewGraphTest : public ::testing::Test {
