@@ -1,0 +1,105 @@
+// The editor in the real program, in a pseudo-terminal: a new assessment
+// typed in on both forms, saved and printed from the exit menu.
+#include <gtest/gtest.h>
+
+#include <chrono>      // for milliseconds
+#include <cstdlib>     // for system
+#include <filesystem>  // for path, exists
+#include <fstream>     // for ifstream
+#include <sstream>     // for ostringstream
+#include <string>      // for string
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/test_pc.h"
+
+namespace {
+
+using testing_support::PtyTerminal;
+namespace keys = testing_support::keys;
+
+constexpr std::string_view kClearField = "\x19";  // CTRL-Y
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class EditorEndToEnd : public ::testing::Test {
+ protected:
+  EditorEndToEnd() { std::filesystem::create_directory(work()); }
+
+  std::filesystem::path work() const { return home.path() / "WORK"; }
+
+  PtyTerminal::Options Options() const {
+    PtyTerminal::Options options;
+    options.argv = {DV927_PATH};
+    options.working_directory = work();
+    options.environment = {{"HOME", home.path().string()}, {"DVPRPORT", "OUT.PS"}};
+    return options;
+  }
+
+  // Clears the current field, types the text and leaves with `leave`.
+  static std::string Field(std::string_view text, std::string_view leave) {
+    return std::string(kClearField) + std::string(text) + std::string(leave);
+  }
+
+  testing_support::TempFolder home;
+};
+
+TEST_F(EditorEndToEnd, NewAssessmentTypedSavedAndPrinted) {
+  PtyTerminal terminal(Options());
+  ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
+  terminal.Send("mydata\r");
+  ASSERT_TRUE(terminal.WaitForText("OK to create it?")) << terminal.ScreenText();
+  terminal.Send("y");
+
+  ASSERT_TRUE(terminal.WaitForText("Graph labelling input")) << terminal.ScreenText();
+  EXPECT_EQ(terminal.Row(1), "  Editing file :  \u2588\u2588   C:\\WORK\\MYDATA.DAT");
+  EXPECT_EQ(terminal.Cell(1, 1).bg, 3);
+  EXPECT_EQ(terminal.Cell(80, 1).bg, 3);
+  EXPECT_EQ(terminal.Cell(19, 4).bg, 2);  // the main title's bar
+  EXPECT_EQ(terminal.CursorColumn(), 19);
+  EXPECT_EQ(terminal.CursorRow(), 4);
+
+  terminal.Send(Field("Undiscovered oil", keys::kDown));
+  terminal.Send(Field("Basin A", keys::kDown));
+  terminal.Send(Field("Millions of barrels", keys::kPageDown));
+  ASSERT_TRUE(terminal.WaitForText("Numeric input parameters for")) << terminal.ScreenText();
+  terminal.Send(Field("0.8", keys::kDown));
+  terminal.Send(Field("5", keys::kDown));
+  terminal.Send(Field("20", keys::kDown));
+  terminal.Send(Field("400", keys::kTab));  // to curve 2's F05
+  terminal.Send(Field("900", keys::kUp));   // curve 2 on
+  terminal.Send(Field("100", keys::kUp));
+  terminal.Send(Field("10", keys::kUp));
+  terminal.Send(std::string(kClearField) + "0.5");
+  ASSERT_TRUE(terminal.WaitForRow(9, "0.5")) << terminal.ScreenText();
+  terminal.Send(keys::kEscape);
+  ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+  terminal.Send("P");
+
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit_code) << terminal.ScreenText();
+  EXPECT_EQ(*exit_code, 0) << terminal.ScreenText();
+
+  EXPECT_EQ(ReadFile(work() / "MYDATA.DAT"),
+            "DORVAK92.7\r\nUndiscovered oil\r\nBasin A\r\nMillions of barrels\r\n2\r\n"
+            "0.8\r\n5\r\n20\r\n400\r\n0.5\r\n10\r\n100\r\n900\r\n");
+
+  const std::filesystem::path report = work() / "OUT.PS";
+  ASSERT_TRUE(std::filesystem::exists(report));
+  EXPECT_EQ(ReadFile(report).rfind("%!PS-Adobe-1.0", 0), 0u);
+  const std::filesystem::path pages = home.path() / "pages";
+  std::filesystem::create_directory(pages);
+  const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sOutputFile='" +
+                              (pages / "p%d.png").string() + "' '" + report.string() +
+                              "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(pages / "p1.png"));
+  EXPECT_TRUE(std::filesystem::exists(pages / "p2.png"));
+  EXPECT_FALSE(std::filesystem::exists(pages / "p3.png"));
+}
+
+}  // namespace
