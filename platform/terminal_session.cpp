@@ -3,6 +3,7 @@
 // including the signals that end the program, and the program's last screen
 // stays on it: the session draws on the normal screen (no alternate screen),
 // as the PC did, and leaves the cursor on the line below the text.
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -188,7 +189,7 @@ class PosixTerminal : public TerminalSession {
 };
 
 bool PosixTerminal::Start(std::string* why) {
-  if (::pipe(g_wake_pipe) != 0) {
+  if (::pipe2(g_wake_pipe, O_CLOEXEC) != 0) {
     if (why) *why = "cannot set up the terminal";
     given_back_ = true;
     return false;
