@@ -14,11 +14,6 @@ namespace dorvak {
 
 namespace {
 
-void WriteAt(platform::Console& console, int x, int y, std::string_view text) {
-  console.GotoXY(x, y);
-  console.Write(text);
-}
-
 // The whole screen but the last row, cleared: how every way out leaves it.
 void ClearForExit(platform::Pc& pc) {
   pc.console.SetWindow(1, 1, platform::kScreenColumns, 24);

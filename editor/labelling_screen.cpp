@@ -55,11 +55,6 @@ TitleField Previous(TitleField field) {
   return TitleField::kMain;
 }
 
-void WriteAt(platform::Console& console, int x, int y, std::string_view text) {
-  console.GotoXY(x, y);
-  console.Write(text);
-}
-
 // The sketch of the graph page, in single-line box drawing.
 void DrawPageSketch(platform::Console& console) {
   constexpr char kHorizontal = '\xC4';

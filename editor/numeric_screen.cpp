@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kParameterFieldLength = 10;
 
-void WriteAt(platform::Console& console, int x, int y, std::string_view text) {
-  console.GotoXY(x, y);
-  console.Write(text);
-}
-
 CurveInput& CurveAt(GraphInput& input, int column) {
   return input.Curves[column == kCurve2Column ? 1 : 0];
 }

@@ -10,9 +10,4 @@ void SetHeaderWindow(Pc& pc) { pc.console.SetWindow(1, 1, platform::kScreenColum
 
 void SetCheckMessageWindow(Pc& pc) { pc.console.SetWindow(1, 10, platform::kScreenColumns, 24); }
 
-void WriteAt(Pc& pc, int x, int y, std::string_view text) {
-  pc.console.GotoXY(x, y);
-  pc.console.Write(text);
-}
-
 }  // namespace dorvak

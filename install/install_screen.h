@@ -6,6 +6,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/pc.h"
+#include "shell/console_conventions.h"  // for WriteAt
 
 namespace dorvak {
 
@@ -24,8 +25,5 @@ void SetHeaderWindow(Pc& pc);
 // Screen rows 10 to 24: where a failed drive check is reported, so that its
 // window row 10 is screen row 19.
 void SetCheckMessageWindow(Pc& pc);
-
-// Text at a position of the current window, in the current colours.
-void WriteAt(Pc& pc, int x, int y, std::string_view text);
 
 }  // namespace dorvak

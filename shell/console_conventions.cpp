@@ -104,4 +104,11 @@ void WaitForReturn(Pc& pc) {
   pc.console.Write("\r\n");
 }
 
+void WriteAt(platform::Console& console, int x, int y, std::string_view text) {
+  console.GotoXY(x, y);
+  console.Write(text);
+}
+
+void WriteAt(Pc& pc, int x, int y, std::string_view text) { WriteAt(pc.console, x, y, text); }
+
 }  // namespace dorvak

@@ -6,6 +6,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/pc.h"
+#include "platform/console.h"
 
 namespace dorvak {
 
@@ -29,5 +30,8 @@ void ClearMessageLine(Pc& pc, int x, int y);
 void ShowLoadWarning(Pc& pc, std::string_view message);
 // Reads one line with echo and discards it.
 void WaitForReturn(Pc& pc);
+// Text at a position of the current window, in the current colours.
+void WriteAt(platform::Console& console, int x, int y, std::string_view text);
+void WriteAt(Pc& pc, int x, int y, std::string_view text);
 
 }  // namespace dorvak

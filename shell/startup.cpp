@@ -26,11 +26,6 @@ constexpr std::uint8_t kUpArrow = 24;
 
 char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void WriteAt(Pc& pc, int x, int y, std::string_view text) {
-  pc.console.GotoXY(x, y);
-  pc.console.Write(text);
-}
-
 // One key without echo, as a capital. An extended key is read whole, so that
 // its scan code does not reach the next screen as a typed character.
 char ReadMenuKey(Pc& pc) {
