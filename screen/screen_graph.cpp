@@ -1,7 +1,9 @@
 #include "screen/screen_graph.h"
 
+#include <cstdint>  // for uint8_t
 #include <array>        // for array
 #include <cmath>        // for isfinite
+#include <cstdint>      // for uint8_t
 #include <string>       // for string
 #include <string_view>  // for string_view
 
@@ -98,8 +100,9 @@ void BoxOutline(Framebuffer& frame, int left, int bottom) {
 }
 
 void WaitForKey(platform::Pc& pc) {
-  pc.keyboard.ReadKey();
-  if (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  const std::uint8_t first = pc.keyboard.ReadKey();
+  // Only an extended key has a second code; type-ahead stays for the form.
+  if (first == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // again inside the xterm (XtermGraphChild.Run); a screenshot of the display
 // must hold the curves where the framebuffer has them.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -80,6 +81,20 @@ pid_t Spawn(const std::vector<std::string>& argv) {
   return pid;
 }
 
+// The display number Xvfb writes on its -displayfd pipe; empty on timeout.
+std::string ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+  std::string number;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < end) {
+    pollfd waiting{fd, POLLIN, 0};
+    if (poll(&waiting, 1, 100) <= 0) continue;
+    char c = 0;
+    if (read(fd, &c, 1) != 1 || c == '\n') break;
+    number.push_back(c);
+  }
+  return number;
+}
+
 void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
@@ -91,10 +106,19 @@ TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
   }
   testing_support::TempFolder folder;
-  const std::string display = ":" + std::to_string(200 + getpid() % 5000);
-  const pid_t xvfb = Spawn({"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"});
+  // Xvfb picks a free display itself and writes its number once it is ready.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                            "800x600x24", "-nolisten", "tcp"});
+  close(ready[1]);
   ASSERT_GT(xvfb, 0);
-  std::this_thread::sleep_for(700ms);
+  const std::string display = ":" + ReadDisplayNumber(ready[0], 10s);
+  close(ready[0]);
+  if (display == ":") {
+    Stop(xvfb);
+    FAIL() << "Xvfb did not start";
+  }
   setenv(kChildVariable, folder.path().c_str(), 1);
   const pid_t xterm = Spawn({"xterm", "-display", display, "-ti", "vt340", "-xrm",
                              "XTerm*numColorRegisters: 256", "-geometry", "120x42+0+0", "-bw",

@@ -237,6 +237,15 @@ TEST(ShowScreenGraph, ShowsTheFrameWaitsForAWholeExtendedKeyAndLeaves) {
   EXPECT_EQ(t.pc().console.Colours(), (platform::TextColours{kYellow, 0, false}));
 }
 
+TEST(ShowScreenGraph, APlainKeyEndsTheViewAndTypeAheadIsKept) {
+  testing_support::TestPc t;
+  t.pc().console.SetWindow(1, 3, 80, 23);
+  t.keys().Type("xyz");  // typed while the graph was drawn
+  const GraphSpec spec = screen_fixture::MakeSpec(1, 1, 1);
+  dorvak::ShowScreenGraph(t.pc(), spec, screen_fixture::MakeResults(spec));
+  EXPECT_EQ(t.keys().Remaining(), 2u) << "only the x ends the view";
+}
+
 TEST(ShowScreenGraph, WithoutTheModeShowsTheMessageAndWaitsForAKey) {
   testing_support::TestPc t;
   t.pc().console.SetWindow(1, 3, 80, 23);
