@@ -91,6 +91,7 @@ TEST_F(ExitMenuTest, ExitSavesTheInputAsItIs) {
             "DORVAK92.7\r\nOil\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\nx\r\n");
   EXPECT_EQ(test.Row(24), std::string(80, ' '));
   EXPECT_EQ(console().CurrentWindow(), (platform::Window{1, 1, 80, 24}));
+  EXPECT_EQ(console().Colours(), (platform::TextColours{10, 0, false}));
 }
 
 TEST_F(ExitMenuTest, PrintSavesFirst) {

@@ -60,7 +60,8 @@ TEST_F(LabellingScreenTest, DrawsTheFormAndTheTitlesInTheirBars) {
 struct RingCase {
   const char* name;
   std::function<void(platform::ScriptedKeyboard&)> keys;
-  int row;  // window row of the field the cursor ends on
+  int row;          // window row of the field the cursor ends on
+  int column = 19;  // the cursor's column there
 };
 
 TEST_F(LabellingScreenTest, FieldsFormARing) {
@@ -75,7 +76,8 @@ TEST_F(LabellingScreenTest, FieldsFormARing) {
       {"up up", [](auto& k) { k.Up().Up(); }, 4},
       {"down then up", [](auto& k) { k.Down().Up(); }, 2},
       {"down from x-axis", [](auto& k) { k.Up().Down(); }, 2},
-      {"keys inside the field stay", [](auto& k) { k.Type("ab").Left().Right().Delete(); }, 2},
+      {"keys inside the field stay", [](auto& k) { k.Type("ab").Left().Right().Delete(); }, 2,
+       21},
   };
   for (const RingCase& ring : cases) {
     SCOPED_TRACE(ring.name);
@@ -83,10 +85,7 @@ TEST_F(LabellingScreenTest, FieldsFormARing) {
     ring.keys(keys());
     EXPECT_FALSE(RunLabelling());
     EXPECT_EQ(form, EditorForm::kLabelling);
-    EXPECT_EQ(console().CursorRow() - 2, ring.row);
-    if (std::string(ring.name) != "keys inside the field stay") {
-      EXPECT_EQ(Cursor(), std::make_pair(19, ring.row));
-    }
+    EXPECT_EQ(Cursor(), std::make_pair(ring.column, ring.row));
   }
 }
 

@@ -117,6 +117,7 @@ struct ScriptCase {
   Keys keys;
   std::string message;     // "" for none
   int column, row;         // the field the cursor is on afterwards
+  int beeps;               // each refusal beeps once; a check repeated beeps again
   bool two_curves = false;
 };
 
@@ -125,37 +126,37 @@ struct ScriptCase {
 TEST_F(NumericScreenTest, MessagesAndTheFieldTheCursorGoesTo) {
   const Keys to_f05 = kUp;  // up from the probability wraps to F05
   const ScriptCase cases[] = {
-      {"probability 1 accepted", Enter("1", kDown), "", 25, 9},
-      {"probability 0", Enter("0", kDown), "Zero not allowed here", 25, 7},
-      {"probability 1.5", Enter("1.5", kReturn), "Illegal probability", 25, 7},
-      {"negative", Enter("-2", kDown), "This can't be negative", 25, 7},
-      {"negative shift", Then(kDown, Enter("-2", kDown)), "This can't be negative", 25, 9},
-      {"letters", Enter("abc", kDown), "Illegal or out-of-range", 25, 7},
-      {"empty", Enter("", kDown), "Illegal or out-of-range", 25, 7},
-      {"blanks only", Enter("   ", kTab), "Illegal or out-of-range", 25, 7},
+      {"probability 1 accepted", Enter("1", kDown), "", 25, 9, 0},
+      {"probability 0", Enter("0", kDown), "Zero not allowed here", 25, 7, 1},
+      {"probability 1.5", Enter("1.5", kReturn), "Illegal probability", 25, 7, 1},
+      {"negative", Enter("-2", kDown), "This can't be negative", 25, 7, 1},
+      {"negative shift", Then(kDown, Enter("-2", kDown)), "This can't be negative", 25, 9, 1},
+      {"letters", Enter("abc", kDown), "Illegal or out-of-range", 25, 7, 1},
+      {"empty", Enter("", kDown), "Illegal or out-of-range", 25, 7, 1},
+      {"blanks only", Enter("   ", kTab), "Illegal or out-of-range", 25, 7, 1},
       {"comma", Then(kDown, Then(kDown, Enter("1,5", kEscape))), "Illegal or out-of-range", 25,
-       11},
-      {"blanks trimmed", Enter(" 0.5 ", kUp), "", 25, 13},
+       11, 1},
+      {"blanks trimmed", Enter(" 0.5 ", kUp), "", 25, 13, 0},
       {"shift above F95 on ESC",
        Then(kDown, Then(Enter("10", kDown), Then(Enter("5", kDown), Enter("20", kEscape)))),
-       "Required:  Shift < F95 < F05", 25, 13},
+       "Required:  Shift < F95 < F05", 25, 13, 1},
       {"ratio exactly 1e9 passes TAB",
-       Then(to_f05, Enter("1E9", kTab)), "", 62, 13},
+       Then(to_f05, Enter("1E9", kTab)), "", 62, 13, 0},
       {"ratio above 1e9 on ESC", Then(to_f05, Enter("1.1E9", kEscape)),
-       "F95 and F05 are too far apart", 25, 11},
-      {"TAB from curve 1 F05", Then(to_f05, kTab), "", 62, 13},
-      {"TAB back from curve 2", Then(kTab, kTab), "", 25, 7},
+       "F95 and F05 are too far apart", 25, 11, 1},
+      {"TAB from curve 1 F05", Then(to_f05, kTab), "", 62, 13, 0},
+      {"TAB back from curve 2", Then(kTab, kTab), "", 25, 7, 0},
       {"TAB with curve 1 failing stays", Then(to_f05, Enter("0.5", kTab)),
-       "Required:  Shift < F95 < F05", 25, 13},
-      {"page down", [](auto& k) { k.PageDown(); }, "No following screen", 25, 7},
+       "Required:  Shift < F95 < F05", 25, 13, 1},
+      {"page down", [](auto& k) { k.PageDown(); }, "No following screen", 25, 7, 1},
       {"view with a failing curve stays", Then(to_f05, Enter("1", [](auto& k) { k.Code(7); })),
-       "Required:  Shift < F95 < F05", 25, 13},
+       "Required:  Shift < F95 < F05", 25, 13, 1},
       {"curve 2 checked on ESC",
        [](auto& k) { k.Tab().Up().Code(KeyClear).Type("1").Escape(); },
-       "Required:  Shift < F95 < F05", 62, 13, true},
+       "Required:  Shift < F95 < F05", 62, 13, 1, true},
       {"curve 2 probability refused, then checked again on ESC",
        [](auto& k) { k.Tab().Code(KeyClear).Type("2").Escape(); }, "Illegal probability", 62, 7,
-       true},
+       2, true},
   };
   for (const ScriptCase& script : cases) {
     SCOPED_TRACE(script.name);
@@ -168,7 +169,7 @@ TEST_F(NumericScreenTest, MessagesAndTheFieldTheCursorGoesTo) {
     EXPECT_EQ(form, EditorForm::kNumeric);
     ExpectMessage(script.message);
     EXPECT_EQ(Cursor(), std::make_pair(script.column, script.row));
-    EXPECT_GE(test.speaker().Beeps(), script.message.empty() ? 0 : 1);
+    EXPECT_EQ(test.speaker().Beeps(), script.beeps);
   }
 }
 
