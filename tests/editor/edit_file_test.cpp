@@ -130,6 +130,11 @@ TEST_F(EditFileTest, Curve2TextsSurviveSwitchingItOffAndOn) {
             "DORVAK92.7\r\n\r\n\r\n\r\n2\r\n1\r\n0\r\n1\r\n2\r\n0.3\r\n0\r\n7\r\n70\r\n");
 }
 
+TEST_F(EditFileTest, AMalformedCurveCountEndsWithTheRunTimeErrorStop) {
+  test.drive_c().Write("WORK/MYDATA.DAT", "DORVAK92.7\r\n\r\n\r\n\r\ntwo\r\n1\r\n0\r\n1\r\n2\r\n");
+  EXPECT_EQ(Run(), platform::RuntimeErrorEnd(106));
+}
+
 // A graphics device whose registrations fail as asked.
 class FailingGraphics : public platform::GraphicsDevice {
  public:

@@ -196,6 +196,12 @@ TEST_F(NumericScreenTest, LeavingKeys) {
 
 TEST_F(NumericScreenTest, TypingAnF95ForCurve2TurnsItOnAndZerosTurnItOff) {
   input.Curves[1].MPText = "0.4";
+  // Curve 1's fractiles leave curve 2 alone.
+  keys().Down().Down().Code(KeyClear).Type("3").Down().Code(KeyClear).Type("30").Down();
+  EXPECT_FALSE(RunNumeric());
+  EXPECT_EQ(input.CurveCount, 1);
+  EXPECT_EQ(test.Row(17, 40, 35), "No Curve #2 appears on the graph if");
+
   // To curve 2's F95, type 3: curve 2 is on; ESC then checks it first.
   keys().Tab().Down().Down().Code(KeyClear).Type("3").Escape();
   EXPECT_FALSE(RunNumeric());
