@@ -1,5 +1,6 @@
 #include "install/batch_file.h"
 
+#include "install/io_stop.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/shell_launcher.h"
@@ -9,11 +10,6 @@ namespace {
 
 constexpr std::string_view kPortVariable = "DVPRPORT";
 constexpr std::string_view kLauncherName = "dorvak";
-
-platform::MaybeEnd StopOn(platform::DosError error) {
-  if (error == platform::DosError::kNone) return std::nullopt;
-  return platform::RuntimeErrorEnd(platform::Code(error));
-}
 
 }  // namespace
 

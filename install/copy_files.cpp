@@ -6,20 +6,12 @@
 
 #include "install/choice_key.h"
 #include "install/install_screen.h"
+#include "install/io_stop.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "shell/console_conventions.h"
 
 namespace dorvak {
-namespace {
-
-platform::MaybeEnd StopOn(platform::DosError error) {
-  if (error == platform::DosError::kNone) return std::nullopt;
-  return platform::RuntimeErrorEnd(platform::Code(error));
-}
-
-}  // namespace
-
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {
   pc.console.WriteLine("Copying files ...");
   for (std::size_t i = 0; i < kDistributionFiles.size(); ++i) {
@@ -58,8 +50,11 @@ platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view
     }
   } while (got == kCopyBlockBytes);
 
-  // The program must stay runnable after the copy.
-  if (auto end = StopOn(to->SetHostMode(from->HostMode()))) return end;
+  // The program must stay runnable after the copy. Only the read, write and
+  // run bits go over: a set-user-id bit would otherwise land on a file now
+  // owned by whoever installs.
+  constexpr unsigned kPermissionBits = 0777;
+  if (auto end = StopOn(to->SetHostMode(from->HostMode() & kPermissionBits))) return end;
   if (auto end = StopOn(from->Close())) return end;
   return StopOn(to->Close());
 }

@@ -33,7 +33,7 @@ inline constexpr std::array<DistributionFile, 5> kDistributionFiles = {{
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination);
 
 // Byte for byte in blocks of kCopyBlockBytes; the copy gets the source's
-// permission bits. A source that does not open for reading and writing is
+// read, write and run bits. A source that does not open for reading and writing is
 // missing: the note, a key, and nothing created.
 platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view destination);
 

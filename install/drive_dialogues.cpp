@@ -8,6 +8,7 @@
 #include "install/end_installer.h"
 #include "install/install_screen.h"
 #include "install/install_title.h"
+#include "install/io_stop.h"
 #include "platform/console.h"
 #include "shell/console_conventions.h"
 
@@ -52,7 +53,7 @@ platform::MaybeEnd ChooseSourceDrive(Pc& pc, InstallerState& state, char refused
 
     SetCheckMessageWindow(pc);
     const auto found = SourceFileExists(pc, std::string(1, state.SourceDrive) + ":DV927.EXE");
-    if (!found) return platform::RuntimeErrorEnd(platform::Code(found.error()));
+    if (!found) return StopOn(found.error());
     if (found.value()) return std::nullopt;
     const std::string line =
         std::string("DORVAK files missing on drive ") + state.SourceDrive + ":";
@@ -78,7 +79,7 @@ platform::MaybeEnd ChooseDestinationDrive(Pc& pc, InstallerState& state, char re
 
     SetCheckMessageWindow(pc);
     const auto writable = CanWriteDrive(pc, state.DestinationDrive);
-    if (!writable) return platform::RuntimeErrorEnd(platform::Code(writable.error()));
+    if (!writable) return StopOn(writable.error());
     if (writable.value()) return std::nullopt;
     const std::string line = std::string("Disk ") + state.DestinationDrive +
                              ": does not exist (or is write-protected).";

@@ -51,6 +51,11 @@ DosError WriteShellLauncher(const DosFileSystem& files, std::string_view folder,
   if (!dos_host::Inspect(*host_folder).OwnerCanWrite()) return DosError::kDiskWriteProtected;
 
   const std::string path = (std::filesystem::path(*host_folder) / std::string(name)).string();
+  // An old launcher without its owner write bit is a read-only file.
+  if (const dos_host::HostEntry old = dos_host::Inspect(path);
+      old.presence == dos_host::Presence::kFolder ||
+      (old.presence != dos_host::Presence::kMissing && !old.OwnerCanWrite()))
+    return DosError::kAccessDenied;
   dos_host::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
   if (!fd.valid()) return WriteError(errno);
   const std::string text = ShellLauncherText(variable, value, *host_program);

@@ -21,7 +21,8 @@ std::string ShellLauncherText(std::string_view variable, std::string_view value,
 // Writes the script under the exact host name `name` (not matched against
 // existing names, so "dorvak" can sit beside a folder "DORVAK") in the host
 // folder of the DOS folder `folder`, with mode 0755. `program` is a DOS name;
-// the script holds its host path.
+// the script holds its host path. A read-only file (or a folder) of that
+// name is refused with 5, as creating a DOS file over it would be.
 DosError WriteShellLauncher(const DosFileSystem& files, std::string_view folder,
                             std::string_view name, std::string_view program,
                             std::string_view variable, std::string_view value);

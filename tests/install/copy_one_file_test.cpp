@@ -23,6 +23,7 @@ struct CopyCase {
   const char* name;
   std::size_t size;
   unsigned mode;
+  unsigned copied_mode;
 };
 
 void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
@@ -30,7 +31,8 @@ void PrintTo(const CopyCase& c, std::ostream* out) { *out << c.name; }
 class CopyOneFileSizes : public ::testing::TestWithParam<CopyCase> {};
 
 // Sizes around the 16384-byte block: empty, one byte, one block exactly (a
-// full read, then an empty one), one past it, and several blocks.
+// full read, then an empty one), one past it, and several blocks; the mode
+// goes over without its set-user-id, set-group-id and sticky bits.
 TEST_P(CopyOneFileSizes, CopiesByteForByteAndKeepsTheMode) {
   const CopyCase& c = GetParam();
   TestPc machine;
@@ -43,17 +45,18 @@ TEST_P(CopyOneFileSizes, CopiesByteForByteAndKeepsTheMode) {
   EXPECT_EQ(dorvak::CopyOneFile(machine.pc(), "C:SOURCE.BIN", "C:\\COPY.BIN"), std::nullopt);
   EXPECT_EQ(machine.drive_c().Read("COPY.BIN"), bytes);
   EXPECT_EQ(fs::status(machine.drive_c().path() / "COPY.BIN").permissions() & fs::perms::all,
-            fs::perms(c.mode));
+            fs::perms(c.copied_mode));
   EXPECT_EQ(machine.speaker().Beeps(), 0);
   EXPECT_EQ(machine.console().Revision(), platform::Console().Revision());
 }
 
 INSTANTIATE_TEST_SUITE_P(Installer, CopyOneFileSizes,
-                         ::testing::Values(CopyCase{"Empty", 0, 0644},
-                                           CopyCase{"OneByte", 1, 0600},
-                                           CopyCase{"OneBlock", 16384, 0644},
-                                           CopyCase{"OneBlockAndOne", 16385, 0755},
-                                           CopyCase{"Forty000", 40000, 0755}),
+                         ::testing::Values(CopyCase{"Empty", 0, 0644, 0644},
+                                           CopyCase{"OneByte", 1, 0600, 0600},
+                                           CopyCase{"OneBlock", 16384, 0644, 0644},
+                                           CopyCase{"OneBlockAndOne", 16385, 0755, 0755},
+                                           CopyCase{"Forty000", 40000, 0755, 0755},
+                                           CopyCase{"SpecialBitsDropped", 3, 07755, 0755}),
                          [](const ::testing::TestParamInfo<CopyCase>& param_info) {
                            return param_info.param.name;
                          });
