@@ -14,7 +14,7 @@ constexpr char kFullBlock = '\xDB';
 
 void DrawEditingFrame(platform::Pc& pc, const std::string& file_name) {
   platform::Console& console = pc.console;
-  console.SetWindow(1, 1, platform::kScreenColumns, 24);
+  console.SetWindow(1, 1, platform::kScreenColumns, kControlsRow);
   console.ClearWindow();
 
   SetReverseColours(pc, 11);
@@ -26,7 +26,7 @@ void DrawEditingFrame(platform::Pc& pc, const std::string& file_name) {
   console.ClearToEndOfLine();
 
   // Block, the four arrows, the RETURN symbol, then the other keys.
-  console.GotoXY(1, 24);
+  console.GotoXY(1, kControlsRow);
   console.Write(" Controls : ");
   console.Write(std::string(1, kFullBlock));
   for (char arrow : std::string_view("\x18\x19\x1B\x1A")) {

@@ -11,6 +11,8 @@ namespace dorvak {
 
 inline constexpr int kWorkingWindowTop = 3;
 inline constexpr int kWorkingWindowBottom = 23;
+// The controls row ends the frame; row 25 stays blank.
+inline constexpr int kControlsRow = 24;
 
 // Draws rows 1 and 24 and makes rows 3 to 23 the window, cursor at its
 // first cell, in light green on black.

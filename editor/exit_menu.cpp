@@ -4,6 +4,7 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "editor/editing_frame.h"
 #include "model/print_command.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The whole screen but the last row, cleared: how every way out leaves it.
 void ClearForExit(platform::Pc& pc) {
-  pc.console.SetWindow(1, 1, platform::kScreenColumns, 24);
+  pc.console.SetWindow(1, 1, platform::kScreenColumns, kControlsRow);
   pc.console.ClearWindow();
 }
 
