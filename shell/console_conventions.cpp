@@ -1,7 +1,6 @@
 #include "shell/console_conventions.h"
 
 #include <algorithm>  // for max
-#include <string>     // for string
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -75,23 +74,16 @@ void ShowLoadWarning(Pc& pc, std::string_view message) {
   pc.console.Write(" - any key to continue ...  ");
   Beep(pc);
   SetPlainColours(pc, 10);
-  const std::uint8_t key = pc.keyboard.ReadKey();
-  if (key == 0 && pc.keyboard.KeyPressed()) {
-    // An extended key: its scan code belongs to it and is not a typed character.
-    pc.keyboard.ReadKey();
-    return;
-  }
-  pc.console.WriteChar(key);
+  // An extended key has no character to show.
+  if (const std::uint8_t key = ReadWholeKey(pc); key != 0) pc.console.WriteChar(key);
 }
 
 void WaitForReturn(Pc& pc) {
   int echoed = 0;
   for (;;) {
-    const std::uint8_t key = pc.keyboard.ReadKey();
+    const std::uint8_t key = ReadWholeKey(pc);
     if (key == kReturn) break;
-    if (key == 0) {
-      if (pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
-    } else if (key == kBackSpace) {
+    if (key == kBackSpace) {
       if (echoed > 0) {
         pc.console.Write("\b \b");
         --echoed;
@@ -102,6 +94,12 @@ void WaitForReturn(Pc& pc) {
     }
   }
   pc.console.Write("\r\n");
+}
+
+std::uint8_t ReadWholeKey(Pc& pc) {
+  const std::uint8_t key = pc.keyboard.ReadKey();
+  if (key == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  return key;
 }
 
 void WriteAt(platform::Console& console, int x, int y, std::string_view text) {

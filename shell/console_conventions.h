@@ -3,6 +3,7 @@
 // for RETURN.
 #pragma once
 
+#include <cstdint>      // for uint8_t
 #include <string_view>  // for string_view
 
 #include "platform/pc.h"
@@ -30,6 +31,10 @@ void ClearMessageLine(Pc& pc, int x, int y);
 void ShowLoadWarning(Pc& pc, std::string_view message);
 // Reads one line with echo and discards it.
 void WaitForReturn(Pc& pc);
+// One key without echo; an extended key is read whole (its zero is returned,
+// its scan code dropped), so the scan code never reaches the next screen as a
+// typed character. A code waiting behind anything else is type-ahead and stays.
+std::uint8_t ReadWholeKey(Pc& pc);
 // Text at a position of the current window, in the current colours.
 void WriteAt(platform::Console& console, int x, int y, std::string_view text);
 void WriteAt(Pc& pc, int x, int y, std::string_view text);

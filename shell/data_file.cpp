@@ -1,5 +1,6 @@
 #include "shell/data_file.h"
 
+#include <algorithm>  // for min
 #include <array>    // for array
 #include <climits>  // for INT_MAX
 #include <cstdint>  // for uint8_t

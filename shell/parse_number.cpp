@@ -7,8 +7,9 @@ namespace dorvak {
 
 namespace {
 
-// The largest magnitude of the program's real type (six-byte real).
-constexpr double kRealMax = 1.7014118346e38;
+// The largest magnitude of the program's real type, the six-byte real:
+// (2 - 2^-39) * 2^126.
+constexpr double kRealMax = 1.7014118346031449e38;
 // The exponent written after "E" must lie within this magnitude.
 constexpr int kExponentLimit = 63;
 

@@ -5,7 +5,6 @@
 #include "editor/edit_file.h"
 #include "model/print_command.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "shell/console_conventions.h"
 #include "shell/data_file.h"
 #include "shell/line_editor.h"
@@ -26,13 +25,8 @@ constexpr std::uint8_t kUpArrow = 24;
 
 char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// One key without echo, as a capital. An extended key is read whole, so that
-// its scan code does not reach the next screen as a typed character.
-char ReadMenuKey(Pc& pc) {
-  const std::uint8_t key = pc.keyboard.ReadKey();
-  if (key == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
-  return Capital(static_cast<char>(key));
-}
+// One key without echo, as a capital; an extended key is read whole.
+char ReadMenuKey(Pc& pc) { return Capital(static_cast<char>(ReadWholeKey(pc))); }
 
 platform::ProgramEnd EndAtStartupColours(Pc& pc) {
   pc.console.ClearWindow();
@@ -160,18 +154,15 @@ platform::MaybeEnd FileMenu(Pc& pc, const std::string& name) {
   pc.console.WriteLine(indent + static_cast<char>(kUpArrow));
   pc.console.Write("          Select one : ");
   for (;;) {
-    const std::uint8_t key = pc.keyboard.ReadKey();
-    switch (Capital(static_cast<char>(key))) {
+    switch (ReadMenuKey(pc)) {
       case 'E':
         return EditFile(pc, name);
       case 'P':
         return PrintCommand(pc, name);
       case 'Q':
         return EndAtStartupColours(pc);
-      default:
+      default:  // the menu is not drawn again
         Beep(pc);
-        // Only a zero has a second half: type-ahead is kept for the next round.
-        if (key == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
         break;
     }
   }

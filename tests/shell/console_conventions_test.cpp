@@ -56,6 +56,8 @@ TEST(ShowErrorTest, CentresTheBlinkingMessageOnTheMessageRow) {
     EXPECT_TRUE(cell.blink);
     EXPECT_EQ(t.speaker().Beeps(), 1);
     EXPECT_EQ(t.keys().Remaining(), 0u);  // does not wait
+    // The blinking colours stay until the message line is cleared.
+    EXPECT_EQ(t.console().Colours(), (TextColours{0, 7, true}));
   }
 }
 
@@ -81,6 +83,8 @@ TEST(ShowLoadWarningTest, CentresOnRowTwentyFourAndWaitsForAKey) {
   EXPECT_EQ(t.Row(24, 10, 61),
             "  Non-increasing Shift, F95, F05 - any key to continue ...  k");
   EXPECT_EQ(t.Row(24, 1, 9), std::string(9, ' '));
+  EXPECT_EQ(t.console().At(1, 24).bg, 0);  // cleared before the blinking colours
+  EXPECT_FALSE(t.console().At(1, 24).blink);
   EXPECT_TRUE(t.console().At(10, 24).blink);
   EXPECT_EQ(t.console().At(70, 24).fg, 10);  // the echoed key is plain
   EXPECT_EQ(t.console().Colours(), (TextColours{10, 0, false}));

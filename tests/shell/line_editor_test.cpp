@@ -130,6 +130,17 @@ TEST(EditFieldTest, TheFirstKeyClearsTheMessageLineAndWritesInFieldColours) {
   EXPECT_EQ(t.console().At(kX + 5, kY).bg, 0);  // nothing beyond the field
 }
 
+TEST(EditFieldTest, ARedrawBlanksTheFieldAndNothingBeyondIt) {
+  TestPc t;
+  t.console().GotoXY(kX, kY);
+  t.console().Write("abcdefgh");  // the field (5 cells) as a form drew it, and more
+  std::string text = "abcde";
+  t.keys().Right().Code(8).Delete().Return();
+  EditField(t.pc(), kX, kY, 5, text);
+  EXPECT_EQ(text, "cde");
+  EXPECT_EQ(t.Row(kY, kX, 8), "cde  fgh");
+}
+
 TEST(EditFieldTest, TypeAheadAndPastedTextAreKept) {
   // Everything is waiting at once, as when pasted: no character may be taken
   // for the second half of an extended key.

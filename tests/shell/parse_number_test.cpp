@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The value must lie within the real range.
         NumberCase{"1.7e38", true, 1.7e38}, NumberCase{"-1.7e38", true, -1.7e38},
         NumberCase{"1.8e38", false, 0}, NumberCase{"-1.8e38", false, 0},
+        NumberCase{"1.70141183460314E38", true, 1.70141183460314e38},
+        NumberCase{"1.7014118346032E38", false, 0},
         NumberCase{"1000E36", false, 0}, NumberCase{"0.00001E-63", true, 1e-68},
         NumberCase{std::string(400, '9'), false, 0},
         NumberCase{"0." + std::string(400, '0') + "1", true, 0}));
