@@ -65,45 +65,67 @@ void WriteCurvePath(PageWriter& page, int curve_number) {
   page.WriteLine("3 -1 roll get 333 mul lineto } for stroke grestore");
 }
 
-void WriteOneCurveBox(PageWriter& page, const GraphSpec& spec) {
+// The white-out, the box lines and the box title of a box from `left` to
+// the plot's right edge and from `bottom` to the plot's top; the top and
+// right edges are the plot frame's.
+void WriteBoxOutline(PageWriter& page, int left, int bottom, int centre) {
+  const std::string l = std::to_string(left), b = std::to_string(bottom);
+  page.WriteLine("% --- Blot out parameter box");
+  page.WriteLine("gsave newpath " + l + " " + b + " moveto 693 " + b + " lineto 693 486 lineto " +
+                 l + " 486 lineto " + l + " " + b + " lineto");
+  page.WriteLine("clip 1 setgray fill grestore");
+  page.WriteLine("% --- Parameter box frame");
+  page.WriteLine("gsave newpath 1 setlinewidth " + l + " 486 moveto " + l + " " + b +
+                 " lineto 693 " + b + " lineto " + l + " 464 moveto");
+  page.WriteLine("693 464 lineto stroke grestore");
+  page.WriteLine("% --- Estimates box label");
+  page.WriteLine("gsave /Times-Roman findfont 14 scalefont setfont " + std::to_string(centre) +
+                 " 470 translate (ESTIMATES) stringwidth pop 2 div neg");
+  page.WriteLine("0 moveto (ESTIMATES) show grestore");
+}
+
+// The nine row labels, the first 16 points below `origin`.
+void WriteRowLabels(PageWriter& page, std::string_view origin) {
+  page.WriteLine("% --- Parameter box labels");
+  page.WriteLine("gsave /Times-Roman findfont 14 scalefont setfont " + std::string(origin) +
+                 " translate");
   WriteLines(page, {
-      "% --- Blot out parameter box",
-      "gsave newpath 549 300 moveto 693 300 lineto 693 486 lineto 549 486 lineto 549 300 lineto",
-      "clip 1 setgray fill grestore",
-      "% --- Parameter box frame",
-      "gsave newpath 1 setlinewidth 549 486 moveto 549 300 lineto 693 300 lineto 549 464 moveto",
-      "693 464 lineto stroke grestore",
-      "% --- Estimates box label",
-      "gsave /Times-Roman findfont 14 scalefont setfont 621 470 translate (ESTIMATES) "
-      "stringwidth pop 2 div neg",
-      "0 moveto (ESTIMATES) show grestore",
-      spec.Curves[0].MP == 1.0 ? "% --- Cond heading" : "% --- Uncond heading",
-  });
-  page.WriteLine(spec.Curves[0].MP == 1.0
-                     ? "gsave /Times-Roman findfont 10 scalefont setfont 626 452 translate 0 0 "
-                       "moveto (Cond) show grestore"
-                     : "gsave /Times-Roman findfont 10 scalefont setfont 626 452 translate 0 0 "
-                       "moveto (Uncond) show grestore");
-  WriteLines(page, {
-      "% --- Parameter box labels",
-      "gsave /Times-Roman findfont 14 scalefont setfont 565 452 translate",
       "0 -16 moveto (Mean) show 0 -32 moveto (Median) show 0 -48 moveto (Mode) show 0 -64",
       "moveto (F95) show 0 -80 moveto (F75) show 0 -96 moveto (F50) show 0 -112 moveto (F25) "
       "show",
       "0 -128 moveto (F05) show 0 -144 moveto (S.D.) show grestore",
-      "% --- Parameter values",
-      "gsave /Times-Roman findfont 14 scalefont setfont 626 436 translate 0 0 moveto MeanVal1 "
-      "show",
-      "0 -16 moveto MedianVal1 show 0 -32 moveto ModeVal1 show 0 -48 moveto F95Val1 show",
-      "0 -64 moveto F75Val1 show 0 -80 moveto F50Val1 show 0 -96 moveto F25Val1 show",
-      "0 -112 moveto F05Val1 show 0 -128 moveto SDVal1 show grestore",
   });
+}
+
+// The nine values of a curve, the first at `origin`.
+void WriteBoxValues(PageWriter& page, std::string_view comment, std::string_view origin,
+                    int curve_number) {
+  const std::string n = std::to_string(curve_number);
+  page.WriteLine(comment);
+  page.WriteLine("gsave /Times-Roman findfont 14 scalefont setfont " + std::string(origin) +
+                 " translate 0 0 moveto MeanVal" + n + " show");
+  page.WriteLine("0 -16 moveto MedianVal" + n + " show 0 -32 moveto ModeVal" + n +
+                 " show 0 -48 moveto F95Val" + n + " show");
+  page.WriteLine("0 -64 moveto F75Val" + n + " show 0 -80 moveto F50Val" + n +
+                 " show 0 -96 moveto F25Val" + n + " show");
+  page.WriteLine("0 -112 moveto F05Val" + n + " show 0 -128 moveto SDVal" + n + " show grestore");
+}
+
+std::string_view KindOf(const CurveSpec& curve) { return curve.MP == 1.0 ? "Cond" : "Uncond"; }
+
+void WriteOneCurveBox(PageWriter& page, const GraphSpec& spec) {
+  WriteBoxOutline(page, 549, 300, 621);
+  const std::string kind(KindOf(spec.Curves[0]));
+  page.WriteLine("% --- " + kind + " heading");
+  page.WriteLine("gsave /Times-Roman findfont 10 scalefont setfont 626 452 translate 0 0 moveto (" +
+                 kind + ") show grestore");
+  WriteRowLabels(page, "565 452");
+  WriteBoxValues(page, "% --- Parameter values", "626 436", 1);
 }
 
 void WriteColumnHeading(PageWriter& page, const CurveSpec& curve, int curve_number) {
   const std::string n = std::to_string(curve_number);
-  const bool conditional = curve.MP == 1.0;
-  const std::string kind = conditional ? "Cond" : "Uncond";
+  const std::string kind(KindOf(curve));
   page.WriteLine("% --- " + kind + " heading #" + n);
   page.WriteLine("gsave /Times-Roman findfont 10 scalefont setfont " +
                  std::string(curve_number == 1 ? "569" : "631") +
@@ -113,39 +135,13 @@ void WriteColumnHeading(PageWriter& page, const CurveSpec& curve, int curve_numb
 
 void WriteTwoCurveBox(PageWriter& page, const GraphSpec& spec) {
   WriteCurvePath(page, 2);
-  WriteLines(page, {
-      "% --- Blot out parameter box",
-      "gsave newpath 500 280 moveto 693 280 lineto 693 486 lineto 500 486 lineto 500 280 lineto",
-      "clip 1 setgray fill grestore",
-      "% --- Parameter box frame",
-      "gsave newpath 1 setlinewidth 500 486 moveto 500 280 lineto 693 280 lineto 500 464 moveto",
-      "693 464 lineto stroke grestore",
-      "% --- Estimates box label",
-      "gsave /Times-Roman findfont 14 scalefont setfont 597 470 translate (ESTIMATES) "
-      "stringwidth pop 2 div neg",
-      "0 moveto (ESTIMATES) show grestore",
-  });
+  WriteBoxOutline(page, 500, 280, 597);
   WriteColumnHeading(page, spec.Curves[0], 1);
   WriteColumnHeading(page, spec.Curves[1], 2);
+  WriteRowLabels(page, "514 436");
+  WriteBoxValues(page, "% --- Parameter box values #1", "569 420", 1);
+  WriteBoxValues(page, "% --- Parameter box values #2", "631 420", 2);
   WriteLines(page, {
-      "% --- Parameter box labels",
-      "gsave /Times-Roman findfont 14 scalefont setfont 514 436 translate",
-      "0 -16 moveto (Mean) show 0 -32 moveto (Median) show 0 -48 moveto (Mode) show 0 -64",
-      "moveto (F95) show 0 -80 moveto (F75) show 0 -96 moveto (F50) show 0 -112 moveto (F25) "
-      "show",
-      "0 -128 moveto (F05) show 0 -144 moveto (S.D.) show grestore",
-      "% --- Parameter box values #1",
-      "gsave /Times-Roman findfont 14 scalefont setfont 569 420 translate 0 0 moveto MeanVal1 "
-      "show",
-      "0 -16 moveto MedianVal1 show 0 -32 moveto ModeVal1 show 0 -48 moveto F95Val1 show",
-      "0 -64 moveto F75Val1 show 0 -80 moveto F50Val1 show 0 -96 moveto F25Val1 show",
-      "0 -112 moveto F05Val1 show 0 -128 moveto SDVal1 show grestore",
-      "% --- Parameter box values #2",
-      "gsave /Times-Roman findfont 14 scalefont setfont 631 420 translate 0 0 moveto MeanVal2 "
-      "show",
-      "0 -16 moveto MedianVal2 show 0 -32 moveto ModeVal2 show 0 -48 moveto F95Val2 show",
-      "0 -64 moveto F75Val2 show 0 -80 moveto F50Val2 show 0 -96 moveto F25Val2 show",
-      "0 -112 moveto F05Val2 show 0 -128 moveto SDVal2 show grestore",
       "% --- Curve legends",
       "gsave newpath 2 setlinewidth 569 447 moveto 613 447 lineto stroke",
       "newpath [4] 0 setdash 631 447 moveto 675 447 lineto stroke grestore",

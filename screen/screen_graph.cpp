@@ -1,6 +1,5 @@
 #include "screen/screen_graph.h"
 
-#include <cstdint>  // for uint8_t
 #include <array>        // for array
 #include <cmath>        // for isfinite
 #include <cstdint>      // for uint8_t

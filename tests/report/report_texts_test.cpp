@@ -91,6 +91,11 @@ TEST(LongNumberTest, SeventeenCharactersRoundedToElevenDigits) {
       {9.999999999996, " 1.0000000000E+01"},   // the rounding carries into the exponent
       {0.0025, " 2.5000000000E-03"},
       {1e36, " 1.0000000000E+36"},
+      // Two exponent digits: a value that would need three is zero.
+      {1e-99, " 1.0000000000E-99"},
+      {9.99999999996e-100, " 1.0000000000E-99"},  // rounds up into range
+      {9.9999999999e-100, " 0.0000000000E+00"},
+      {-1e-200, " 0.0000000000E+00"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(LongNumber(c.x), c.text) << c.x;
