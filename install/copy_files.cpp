@@ -35,6 +35,9 @@ platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view
     SetPlainColours(pc, kYellow);
     return std::nullopt;
   }
+  // Two drives mapped to one folder: the file is in place already, and
+  // creating the destination would empty it.
+  if (pc.files.SameFile(source, destination)) return StopOn(from->Close());
   auto to = pc.files.Create(destination);
   if (!to) return StopOn(to.error());
 

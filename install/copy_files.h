@@ -34,7 +34,8 @@ platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination);
 
 // Byte for byte in blocks of kCopyBlockBytes; the copy gets the source's
 // read, write and run bits. A source that does not open for reading and writing is
-// missing: the note, a key, and nothing created.
+// missing: the note, a key, and nothing created. A destination that is the
+// source itself (two drives on one folder) is left as it is.
 platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view destination);
 
 }  // namespace dorvak

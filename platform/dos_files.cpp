@@ -1,7 +1,7 @@
 #include "platform/dos_files.h"
 
 #include <fcntl.h>     // for open
-#include <sys/stat.h>  // for mkdir, fchmod
+#include <sys/stat.h>  // for mkdir, fchmod, stat
 #include <unistd.h>    // for unlink, fsync, rename
 
 #include <cerrno>      // for errno
@@ -160,6 +160,19 @@ IoResult<std::string> DosFileSystem::HostPath(std::string_view dos_name) const {
 
 bool DosFileSystem::IsReservedDevice(std::string_view dos_name) {
   return dos_path::DeviceName(dos_name).has_value();
+}
+
+bool DosFileSystem::SameFile(std::string_view first, std::string_view second) const {
+  if (IsReservedDevice(first) || IsReservedDevice(second)) return false;
+  const auto first_host = HostPath(first);
+  const auto second_host = HostPath(second);
+  if (!first_host || !second_host) return false;
+  struct stat first_info {};
+  struct stat second_info {};
+  if (::stat(first_host->c_str(), &first_info) != 0 ||
+      ::stat(second_host->c_str(), &second_info) != 0)
+    return false;
+  return first_info.st_dev == second_info.st_dev && first_info.st_ino == second_info.st_ino;
 }
 
 void DosFileSystem::SetDeviceHostPath(std::string_view device, std::string host_path) {

@@ -103,6 +103,10 @@ class DosFileSystem {
   // True for the reserved device names, whatever folder, drive or extension
   // stands around them ("C:\ANY\PRN.XYZ", "A:CON"); "CON1" is a file.
   static bool IsReservedDevice(std::string_view dos_name);
+  // Whether two names are one existing file on the host (reached through two
+  // drives mapped to one folder), so that creating the one would empty the
+  // other.
+  bool SameFile(std::string_view first, std::string_view second) const;
 
   IoResult<DosFile> OpenRead(std::string_view dos_name);
   // Read and write access; a read-only file gives 5, so it counts as absent.

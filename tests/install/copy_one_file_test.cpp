@@ -78,6 +78,16 @@ TEST(CopyOneFile, MissingSourceNotesItWaitsForAKeyAndCreatesNothing) {
   EXPECT_FALSE(fs::exists(machine.drive_c().path() / "COPY.BIN"));
 }
 
+// Drive D: is C:'s folder WORK, so D:\SOURCE.BIN is C:SOURCE.BIN itself.
+TEST(CopyOneFile, OntoItselfThroughAnotherDriveKeepsTheFile) {
+  TestPc machine;
+  const std::string bytes = Pattern(20000);
+  machine.drive_c().Write("WORK/SOURCE.BIN", bytes);
+  machine.files().MapDrive('D', machine.work().string());
+  EXPECT_EQ(dorvak::CopyOneFile(machine.pc(), "C:SOURCE.BIN", "D:\\SOURCE.BIN"), std::nullopt);
+  EXPECT_EQ(machine.drive_c().Read("WORK/SOURCE.BIN"), bytes);
+}
+
 TEST(CopyOneFile, DestinationThatCannotBeCreatedStopsWithItsError) {
   TestPc machine;
   machine.drive_c().Write("WORK/SOURCE.BIN", "abc");
