@@ -3,10 +3,7 @@
 // field says otherwise).
 #pragma once
 
-#include <string_view>  // for string_view
-
 #include "platform/pc.h"
-#include "shell/console_conventions.h"  // for WriteAt
 
 namespace dorvak {
 
