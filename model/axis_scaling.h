@@ -29,8 +29,9 @@ GraphSpec BuildSpecFromInput(const GraphInput& input);
 // was, when the largest F05 is not a positive finite number.
 bool ScaleMagnitude(GraphSpec& spec);
 TickChoice ChooseTicks(const GraphSpec& spec, const GraphResults& results);
-// A step of 1, 2, 2.5, 5 or 10 times a power of ten for x / 8 of the axis.
-// A step of 0 when x is not a positive finite number.
+// A step of 1, 2, 2.5, 5 or 10 times a power of ten for x, an eighth of the
+// axis, with the factor ChooseTicks widens it by when that gives too many
+// ticks. A step of 0 when x is not a positive finite number.
 NiceStepResult NiceStep(double x);
 // At most 20 characters: fixed notation with 4 to 1 decimals by magnitude,
 // trailing zeros removed, or two significant digits in exponent form from

@@ -10,9 +10,8 @@
 namespace dorvak {
 namespace {
 
-inline constexpr std::size_t kDeviceNameLength = 10;
-inline constexpr int kLightGreen = 10;
-inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+constexpr std::size_t kDeviceNameLength = 10;
+constexpr int kLightGreen = 10;
 
 platform::ProgramEnd EnvironmentFault(platform::Pc& pc) {
   Beep(pc);

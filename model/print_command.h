@@ -20,5 +20,8 @@ platform::MaybeEnd CheckCurveSpec(platform::Pc& pc, const GraphSpec& spec, int c
 // A file the print command will not print: the message at (18, 15) in black
 // on light grey, a beep, and the normal end.
 platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message);
+// Negative amounts pass the curve checks but can leave nothing to scale or
+// to put on the X axis.
+inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
 
 }  // namespace dorvak

@@ -10,8 +10,7 @@
 namespace dorvak {
 namespace {
 
-inline constexpr std::string_view kCountMessage = "  Input for number of curves is out of range  ";
-inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+constexpr std::string_view kCountMessage = "  Input for number of curves is out of range  ";
 
 platform::ProgramEnd BadNumber() {
   return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
@@ -73,7 +72,6 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
     if (auto end = CheckCurveSpec(pc, spec, k)) return end;
   }
 
-  // Negative amounts pass the curve checks but leave nothing to scale.
   if (!ScaleMagnitude(spec)) return RefusePrint(pc, kNoAxisMessage);
   return std::nullopt;
 }

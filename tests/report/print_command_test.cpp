@@ -6,6 +6,7 @@
 #include <iterator>    // for distance
 
 #include "platform/console.h"
+#include "shell/console_conventions.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
@@ -39,11 +40,17 @@ TEST(PrintCommandTest, RefusesFilesItCannotPrintWithAMessageAndExitZero) {
        "  Input for Shift and fractiles is not monotone  "},
       {"F95 equal to F05", "1\r\n1\r\n0\r\n250\r\n250\r\n",
        "  Input for Shift and fractiles is not monotone  "},
+      {"MP checked before the order", "1\r\n0\r\n12\r\n12\r\n250\r\n",
+       "  Input for marginal probability is out of range  "},
+      {"curve 1 refused before curve 2 is read", "2\r\n0\r\n0\r\n12\r\n250\r\nbad\r\n",
+       "  Input for marginal probability is out of range  "},
       {"a missing curve reads as zeros", "1\r\n1\r\n", "  Input for Shift and fractiles is not monotone  "},
       {"count 3", "3\r\n1\r\n0\r\n12\r\n250\r\n", "  Input for number of curves is out of range  "},
       {"count 0", "0\r\n", "  Input for number of curves is out of range  "},
       {"count missing", "", "  Input for number of curves is out of range  "},
       {"negative amounts", "1\r\n1\r\n-30\r\n-20\r\n-10\r\n",
+       "  Input amounts leave no positive axis to plot  "},
+      {"a curve that ends below 0", "1\r\n0.001\r\n-100\r\n-99\r\n1\r\n",
        "  Input amounts leave no positive axis to plot  "},
   };
   for (const Case& c : cases) {
@@ -115,8 +122,14 @@ TEST(PrintCommandTest, WithoutDvprportShowsTheEnvironmentFaultAndSendsNothing) {
     testing_support::TestPc test;
     test.drive_c().Write("WORK/CASE.DAT", DataFile("1\r\n0.8\r\n0\r\n12\r\n250\r\n"));
     if (value) test.environment().Set("DVPRPORT", value);
+    SetReverseColours(test.pc(), 4);  // whatever the screen before left set
+    test.console().Write("menu text");
     EXPECT_EQ(PrintCommand(test.pc(), kFileName), platform::NormalEnd());
+    EXPECT_EQ(test.Row(1, 1, 9), "         ");
+    EXPECT_EQ(test.console().At(1, 1).bg, 0);  // cleared in the plain colours
     EXPECT_EQ(test.Row(12, 30, 20), "Preparing output ...");
+    EXPECT_EQ(test.console().At(30, 12).fg, 10);
+    EXPECT_EQ(test.console().At(30, 12).bg, 0);
     EXPECT_EQ(test.Row(15, 1, 20), "Environment fault --");
     EXPECT_EQ(test.Row(16, 1, 60), "Missing or corrupt variable DVPRPORT in the DOS environment.");
     EXPECT_EQ(test.Row(17, 1, 63),
