@@ -142,7 +142,7 @@ bool CheckSignature(Pc& pc, platform::DosFile& file) {
 void SetDefaultInput(GraphInput& input) {
   input = GraphInput{};
   input.CurveCount = 1;
-  input.Curves[0] = CurveInput{"1", "2", "1", "0"};
+  input.Curves[0] = CurveInput{.F95Text = "1", .F05Text = "2", .MPText = "1", .ShiftText = "0"};
   SetCurveTwoDefaults(input.Curves[1]);
 }
 

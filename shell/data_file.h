@@ -2,6 +2,7 @@
 // parameters as typed, one per line, CR LF line ends.
 #pragma once
 
+#include <cstddef>      // for size_t
 #include <string>       // for string
 #include <string_view>  // for string_view
 
