@@ -93,16 +93,34 @@ TEST_F(PrintFromFileMenuTest, WithoutDvprportShowsTheEnvironmentFault) {
 }
 
 TEST_F(PrintFromFileMenuTest, ARefusedFileShowsItsMessageAtColumn18Row15) {
-  std::ofstream(work_ / "TEST2.DAT", std::ios::binary | std::ios::trunc)
-      << "DORVAK92.7\r\nT\r\nS\r\nX\r\n1\r\n1\r\n12\r\n12\r\n250\r\n";
-  auto terminal = Start({{"DVPRPORT", "OUT.PS"}});
-  ChoosePrint(*terminal);
-  ASSERT_TRUE(terminal->WaitForText("Input for Shift and fractiles is not monotone"))
-      << terminal->ScreenText();
-  // Two blanks open the message at column 18.
-  EXPECT_EQ(terminal->Row(15).find("Input for Shift"), 17u + 2u) << terminal->ScreenText();
-  EXPECT_EQ(terminal->WaitForExit(), 0);
-  EXPECT_FALSE(std::filesystem::exists(work_ / "OUT.PS"));
+  struct Case {
+    const char* data;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"DORVAK92.7\r\nT\r\nS\r\nX\r\n1\r\n1\r\n12\r\n12\r\n250\r\n",
+       "  Input for Shift and fractiles is not monotone  "},
+      {"DORVAK92.7\r\nT\r\nS\r\nX\r\n1\r\n1.5\r\n0\r\n12\r\n250\r\n",
+       "  Input for marginal probability is out of range  "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ofstream(work_ / "TEST2.DAT", std::ios::binary | std::ios::trunc) << c.data;
+    auto terminal = Start({{"DVPRPORT", "OUT.PS"}});
+    ChoosePrint(*terminal);
+    const std::string message = c.message;
+    const std::string words = message.substr(2, message.size() - 4);
+    ASSERT_TRUE(terminal->WaitForText(words)) << terminal->ScreenText();
+    EXPECT_EQ(terminal->Row(15).find(words), 17u + 2u) << terminal->ScreenText();
+    // Black on light grey from column 18, the two blanks included.
+    for (int column : {18, 18 + static_cast<int>(message.size()) - 1}) {
+      EXPECT_EQ(terminal->Cell(column, 15).fg, 0) << column;
+      EXPECT_EQ(terminal->Cell(column, 15).bg, 7) << column;
+    }
+    EXPECT_EQ(terminal->Cell(17, 15).bg, 0);
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+    EXPECT_FALSE(std::filesystem::exists(work_ / "OUT.PS"));
+  }
 }
 
 }  // namespace
