@@ -8,6 +8,7 @@
 #include <vector>      // for vector
 
 #include "platform/console.h"
+#include "shell/parse_number.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
@@ -69,10 +70,7 @@ LoadOutcome Load(const std::string& contents) {
   LoadOutcome outcome;
   outcome.end = LoadOrDefault(t.pc(), kFileName, outcome.input);
   outcome.warnings = t.speaker().Beeps();
-  std::string row = t.Row(24);
-  row = row.substr(row.find_first_not_of(' ') == std::string::npos ? 0 : row.find_first_not_of(' '));
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  outcome.warning_row = row;
+  outcome.warning_row = TrimBlanks(t.Row(24));
   outcome.reading_row = t.Row(12, 29, 22);
   return outcome;
 }
