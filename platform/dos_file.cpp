@@ -109,11 +109,20 @@ IoResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
   // Devices are written to; reading one gives the end at once.
   if (impl_->kind != Impl::Kind::kFile) return std::size_t{0};
   if (const DosError error = impl_->Flush(); error != DosError::kNone) return error;
-  for (;;) {
-    const ssize_t got = ::read(impl_->fd.get(), buffer.data(), buffer.size());
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return FromErrno(errno, Operation::kRead);
+  // A block read fills the buffer unless the file ends first, as on DOS;
+  // the host may hand a file over in shorter pieces (pipes, network file
+  // systems), and a short count would read as the end of the file.
+  std::size_t filled = 0;
+  while (filled < buffer.size()) {
+    const ssize_t got = ::read(impl_->fd.get(), buffer.data() + filled, buffer.size() - filled);
+    if (got == 0) break;
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+    } else if (errno != EINTR) {
+      return FromErrno(errno, Operation::kRead);
+    }
   }
+  return filled;
 }
 
 IoResult<std::string> DosFile::ReadAll() {

@@ -1,7 +1,9 @@
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>         // for open
 #include <sys/resource.h>  // for setrlimit
+#include <sys/stat.h>      // for mkfifo
 #include <sys/wait.h>      // for waitpid
 #include <unistd.h>        // for fork
 
@@ -153,6 +155,29 @@ TEST_F(DosFilesTest, FileWritesAreBufferedUntilClose) {
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Close(), DosError::kNone);
   EXPECT_EQ(Read("c/WORK/Out.txt"), "");
+}
+
+TEST_F(DosFilesTest, ABlockReadIsFullUntilTheEndEvenWhenTheHostHandsOverPieces) {
+  // A pipe delivers what its writer wrote so far: the read must wait for the
+  // rest of the block, or a copy loop would take a short block for the end.
+  const fs::path pipe_path = temp_.path() / "c" / "WORK" / "PIPE.DAT";
+  ASSERT_EQ(mkfifo(pipe_path.c_str(), 0644), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = open(pipe_path.c_str(), O_WRONLY);
+    for (int piece = 0; piece < 3; ++piece) {
+      if (write(fd, "abcd", 4) != 4) _exit(1);
+      usleep(20000);
+    }
+    _exit(0);
+  }
+  auto file = files_.OpenRead("pipe.dat");
+  ASSERT_TRUE(file);
+  std::uint8_t block[10];
+  EXPECT_EQ(file->Read(block).value(), 10U);
+  EXPECT_EQ(file->Read(block).value(), 2U);
+  EXPECT_EQ(file->Read(block).value(), 0U);
+  waitpid(writer, nullptr, 0);
 }
 
 TEST_F(DosFilesTest, ReadsBlocksAndWholeFiles) {
