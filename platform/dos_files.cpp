@@ -193,7 +193,10 @@ IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name) {
   auto host = HostPath(dos_name);
   if (!host) return host.error();
   const HostEntry entry = Inspect(*host);
-  if (entry.presence == Presence::kFolder) return DosError::kAccessDenied;
+  // Decided from the mode, like read-only files, since root reads anything.
+  if (entry.presence == Presence::kFolder ||
+      (entry.presence == Presence::kFile && !entry.OwnerCanRead()))
+    return DosError::kAccessDenied;
   return OpenHostFile(*host, O_RDONLY, true, false, false);
 }
 
@@ -216,6 +219,15 @@ IoResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (entry.presence == Presence::kFolder) return DosError::kAccessDenied;
   if (entry.presence != Presence::kMissing && !entry.OwnerCanWrite()) return DosError::kAccessDenied;
   return OpenHostFile(*host, O_RDWR | O_CREAT | O_TRUNC, true, true, false);
+}
+
+IoResult<DosFile> DosFileSystem::CreateNew(std::string_view dos_name) {
+  if (IsReservedDevice(dos_name)) return DosError::kAccessDenied;
+  auto host = HostPath(dos_name);
+  if (!host) return host.error();
+  if (FolderWriteProtected(*host)) return DosError::kDiskWriteProtected;
+  if (Inspect(*host).presence != Presence::kMissing) return DosError::kAccessDenied;
+  return OpenHostFile(*host, O_RDWR | O_CREAT | O_EXCL, true, true, false);
 }
 
 DosError DosFileSystem::Erase(std::string_view dos_name) {

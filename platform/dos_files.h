@@ -113,6 +113,9 @@ class DosFileSystem {
   IoResult<DosFile> OpenReadWrite(std::string_view dos_name);
   // Creates or truncates.
   IoResult<DosFile> Create(std::string_view dos_name);
+  // Creates a file that does not exist yet; an existing file or folder of
+  // that name, or a device name, gives 5 and is left alone.
+  IoResult<DosFile> CreateNew(std::string_view dos_name);
   DosError Erase(std::string_view dos_name);
   DosError MakeDirectory(std::string_view dos_name);
   // Replaces the file's contents as a whole: the new text goes to a temporary

@@ -59,6 +59,8 @@ DosError FromErrno(int error_number, Operation operation) {
 
 bool HostEntry::OwnerCanWrite() const { return (mode & S_IWUSR) != 0; }
 
+bool HostEntry::OwnerCanRead() const { return (mode & S_IRUSR) != 0; }
+
 HostEntry Inspect(const std::string& host_path) {
   struct stat info {};
   if (::stat(host_path.c_str(), &info) != 0) return {};

@@ -43,6 +43,7 @@ struct HostEntry {
   Presence presence = Presence::kMissing;
   unsigned mode = 0;  // permission bits
   bool OwnerCanWrite() const;
+  bool OwnerCanRead() const;
 };
 
 HostEntry Inspect(const std::string& host_path);

@@ -121,7 +121,9 @@ platform::IoResult<platform::DosFile> TryOpen(Pc& pc, const std::string& name) {
 }
 
 platform::MaybeEnd OfferToCreate(Pc& pc, const std::string& name) {
-  auto created = pc.files.Create(name);
+  // Only a name that is not taken is tried: a file that exists but cannot be
+  // read must not be truncated and erased by the test.
+  auto created = pc.files.CreateNew(name);
   if (!created) {
     pc.console.Write("is an illegal file (or directory) name. RETURN to continue.");
     Beep(pc);

@@ -157,6 +157,21 @@ TEST_F(DosFilesTest, FileWritesAreBufferedUntilClose) {
   EXPECT_EQ(Read("c/WORK/Out.txt"), "");
 }
 
+TEST_F(DosFilesTest, CreateNewLeavesAnExistingFileAloneAndUnreadableFilesAreRefused) {
+  temp_.Write("c/WORK/KEEP.DAT", "precious");
+  fs::permissions(temp_.path() / "c/WORK/KEEP.DAT", fs::perms::owner_write);  // 0200
+  EXPECT_EQ(files_.OpenRead("KEEP.DAT").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.CreateNew("KEEP.DAT").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.CreateNew("SUB").error(), DosError::kAccessDenied);
+  EXPECT_EQ(files_.CreateNew("PRN").error(), DosError::kAccessDenied);
+  fs::permissions(temp_.path() / "c/WORK/KEEP.DAT", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Read("c/WORK/KEEP.DAT"), "precious");
+  auto fresh = files_.CreateNew("NEW.DAT");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->Close(), DosError::kNone);
+  EXPECT_TRUE(fs::exists(temp_.path() / "c/WORK/NEW.DAT"));
+}
+
 TEST_F(DosFilesTest, ABlockReadIsFullUntilTheEndEvenWhenTheHostHandsOverPieces) {
   // A pipe delivers what its writer wrote so far: the read must wait for the
   // rest of the block, or a copy loop would take a short block for the end.

@@ -219,6 +219,18 @@ TEST(MainLoopTest, AnUnusableNameIsCalledIllegal) {
   EXPECT_EQ(t.speaker().Beeps(), 1);
 }
 
+TEST(MainLoopTest, AFileThatExistsButCannotBeReadIsLeftWhole) {
+  TestPc t;
+  t.drive_c().Write("WORK/LOCKED.DAT", "DORVAK92.7\r\nkeep me\r\n");
+  std::filesystem::permissions(t.work() / "LOCKED.DAT", std::filesystem::perms::owner_write);
+  t.keys().Type("locked\r");
+  EXPECT_THROW(MainLoop(t.pc()), KeyScriptExhausted);
+  EXPECT_EQ(Trimmed(t.Row(12)), "         is an illegal file (or directory) name. RETURN to continue.");
+  std::filesystem::permissions(t.work() / "LOCKED.DAT", std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
+  EXPECT_EQ(t.drive_c().Read("WORK/LOCKED.DAT"), "DORVAK92.7\r\nkeep me\r\n");
+}
+
 TEST(MainLoopTest, ANameCutAtSixtyIsTheOneUsed) {
   TestPc t;
   const std::string folder(50, 'L');
