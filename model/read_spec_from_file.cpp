@@ -16,20 +16,6 @@ platform::ProgramEnd BadNumber() {
   return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
 }
 
-// An optional sign and decimal digits; the end of the file reads as 0. A
-// count too long for any sensible value reads as a value out of range.
-std::optional<int> WholeNumber(const std::string& token) {
-  if (token.empty()) return 0;
-  std::size_t i = (token[0] == '+' || token[0] == '-') ? 1 : 0;
-  if (i == token.size()) return std::nullopt;
-  long value = 0;
-  for (; i < token.size(); ++i) {
-    if (token[i] < '0' || token[i] > '9') return std::nullopt;
-    if (value < 1000) value = value * 10 + (token[i] - '0');
-  }
-  return static_cast<int>(token[0] == '-' ? -value : value);
-}
-
 // A real as a token of its own; the end of the file reads as 0.
 std::optional<double> Real(DataFileReader& reader) {
   const std::string token = reader.ReadToken();
@@ -56,7 +42,9 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
   spec.Subtitle = reader.ReadLine(kSpecTextLength);
   spec.Xlabel = reader.ReadLine(kSpecTextLength);
 
-  const auto count = WholeNumber(reader.ReadToken());
+  const std::string count_token = reader.ReadToken();
+  // The end of the file reads as 0.
+  const auto count = count_token.empty() ? std::optional<int>(0) : ParseWholeNumber(count_token);
   if (!count) return BadNumber();
   // The request has room for two curves; the editor writes no other count.
   if (*count != 1 && *count != 2) return RefusePrint(pc, kCountMessage);

@@ -30,22 +30,6 @@ void SetCurveTwoDefaults(CurveInput& curve) {
   curve.F05Text = "0";
 }
 
-// Optional sign and decimal digits; the value saturates instead of
-// overflowing, since only 1 and 2 mean anything.
-std::optional<int> WholeNumber(const std::string& token) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  if (i == token.size()) return std::nullopt;
-  long long value = 0;
-  for (; i < token.size(); ++i) {
-    if (token[i] < '0' || token[i] > '9') return std::nullopt;
-    if (value < INT_MAX) value = value * 10 + (token[i] - '0');
-  }
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(negative ? -value : value);
-}
-
 void ReadMarginal(Pc& pc, DataFileReader& reader, std::string& text) {
   text = TrimBlanks(reader.ReadLine(kParameterLength));
   const ParsedNumber parsed = ParseNumber(text);
@@ -79,6 +63,22 @@ void ReadCurve(Pc& pc, DataFileReader& reader, CurveInput& curve) {
 }
 
 }  // namespace
+
+// Optional sign and decimal digits; the value saturates instead of
+// overflowing, since only 1 and 2 mean anything.
+std::optional<int> ParseWholeNumber(std::string_view token) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  if (i == token.size()) return std::nullopt;
+  long long value = 0;
+  for (; i < token.size(); ++i) {
+    if (token[i] < '0' || token[i] > '9') return std::nullopt;
+    if (value < INT_MAX) value = value * 10 + (token[i] - '0');
+  }
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(negative ? -value : value);
+}
 
 DataFileReader::DataFileReader(std::string contents) : contents_(std::move(contents)) {
   // Nothing after a control-Z belongs to the text.
@@ -164,7 +164,7 @@ platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& inp
   const std::string token = reader.ReadToken();
   int count = 0;  // the end of the file reads as 0
   if (!token.empty()) {
-    const std::optional<int> number = WholeNumber(token);
+    const std::optional<int> number = ParseWholeNumber(token);
     if (!number) return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
     count = *number;
   }

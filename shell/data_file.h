@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>      // for size_t
+#include <optional>     // for optional
 #include <string>       // for string
 #include <string_view>  // for string_view
 
@@ -35,6 +36,10 @@ class DataFileReader {
   std::string contents_;
   std::size_t position_ = 0;
 };
+
+// A whole number as the data file holds it: an optional sign and decimal
+// digits, nothing else. The value saturates instead of overflowing.
+std::optional<int> ParseWholeNumber(std::string_view token);
 
 // Reads line 1 and compares it with the signature; on a mismatch shows the
 // explanation, waits for RETURN and yields false.
