@@ -41,7 +41,9 @@ platform::MaybeEnd ExitMenu(platform::Pc& pc, const std::string& file_name,
   WriteAt(console, 20, 17, "Select one : ");
 
   for (;;) {
-    const std::uint8_t first = pc.keyboard.ReadKey();
+    // An extended key is read whole; a waiting code behind anything else is
+    // type-ahead and stays for the next read.
+    const std::uint8_t first = ReadWholeKey(pc);
     const std::uint8_t key = ToCapital(first);
     switch (key) {
       case 'P':
@@ -63,9 +65,6 @@ platform::MaybeEnd ExitMenu(platform::Pc& pc, const std::string& file_name,
       default:
         break;
     }
-    // Only the zero of an extended key has a second half waiting; other
-    // waiting codes are type-ahead and stay for the next read.
-    if (first == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
     const char shown = key >= 32 && key <= 126 ? static_cast<char>(key) : '\x13';
     ShowError(pc, std::string("Bad key \"") + shown + "\"");
   }

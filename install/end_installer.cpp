@@ -2,7 +2,7 @@
 
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
+#include "shell/console_conventions.h"
 
 namespace dorvak {
 
@@ -19,7 +19,7 @@ platform::ProgramEnd FinishInstallation(Pc& pc) {
   pc.console.Write("DORVAK installation is complete.  Press any key ...");
   // One plain key; an extended key's scan code is read as well, so that it
   // does not reach whatever reads the keyboard next.
-  if (pc.keyboard.ReadKey() == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  ReadWholeKey(pc);
   return EndInstaller(pc);
 }
 

@@ -43,7 +43,7 @@ void ShowCannotDraw(Pc& pc, std::string_view reason) {
   pc.console.Write(reason);
   pc.console.Write(" Press any key to continue.");
   Beep(pc);
-  if (pc.keyboard.ReadKey() == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  ReadWholeKey(pc);
 }
 
 void UpperCaseLetters(std::string& text) {

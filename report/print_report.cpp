@@ -31,10 +31,7 @@ void ShowPrinterDialogue(platform::Pc& pc) {
 // R or Q, upper case; every other key beeps and is waited past.
 char ReadRetryOrQuit(platform::Pc& pc) {
   for (;;) {
-    std::uint8_t key = pc.keyboard.ReadKey();
-    // An extended key arrives as zero and its scan code; the scan code is
-    // dropped. Other waiting codes are type-ahead and are kept.
-    if (key == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+    std::uint8_t key = ReadWholeKey(pc);
     if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
     if (key == 'R' || key == 'Q') return static_cast<char>(key);
     Beep(pc);

@@ -99,9 +99,7 @@ void BoxOutline(Framebuffer& frame, int left, int bottom) {
 }
 
 void WaitForKey(platform::Pc& pc) {
-  const std::uint8_t first = pc.keyboard.ReadKey();
-  // Only an extended key has a second code; type-ahead stays for the form.
-  if (first == 0 && pc.keyboard.KeyPressed()) pc.keyboard.ReadKey();
+  ReadWholeKey(pc);  // type-ahead stays for the form
 }
 
 }  // namespace
