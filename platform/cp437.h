@@ -5,6 +5,7 @@
 
 #include <cstdint>      // for uint8_t
 #include <optional>     // for optional
+#include <string>       // for string
 #include <string_view>  // for string_view
 
 namespace platform {
@@ -14,6 +15,8 @@ namespace platform {
 char32_t Cp437ToUnicode(std::uint8_t ch);
 // The same character in UTF-8.
 std::string_view Cp437ToUtf8(std::uint8_t ch);
+// Any Unicode character in UTF-8.
+std::string EncodeUtf8(char32_t code_point);
 // The PC code of a typed character: ASCII as itself, the characters of codes
 // 128-255 as their code; nothing for a character the PC does not have. The
 // glyphs of the control range never map back, so typing one cannot send a

@@ -15,31 +15,13 @@
 #include <stdexcept>  // for runtime_error
 #include <thread>    // for sleep_for
 
+#include "platform/cp437.h"  // for EncodeUtf8
+
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::string Utf8(std::uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-  return out;
-}
 
 // The PC colour number of a terminal colour: ANSI indices 0-15 (red is 1)
 // and the VGA palette's 24-bit colours both map back to it.
@@ -263,7 +245,7 @@ ScreenCell PtyTerminal::Cell(int column, int row) const {
   vterm_screen_get_cell(impl_->screen, VTermPos{row - 1, column - 1}, &cell);
   ScreenCell out;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-    out.text += Utf8(cell.chars[i]);
+    out.text += platform::EncodeUtf8(cell.chars[i]);
   out.fg = PcColour(cell.fg, &out.fg_rgb);
   out.bg = PcColour(cell.bg, &out.bg_rgb);
   out.blink = cell.attrs.blink != 0;
