@@ -9,6 +9,7 @@
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
 #include "platform/png_image.h"
+#include "platform/sixel_encoder.h"
 #include "platform/terminal.h"
 
 namespace platform {
@@ -109,16 +110,11 @@ std::string WrapForTmux(std::string_view sequence) {
 }
 
 std::string EncodeSixel(const Framebuffer& frame) {
-  // 80 x 30 cells of 8 x 16 pixels is the frame's own size: no scaling, and
-  // no dithering, so every pixel keeps its colour.
-  ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
-  chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SIXELS);
-  chafa_canvas_config_set_canvas_mode(config.get(), CHAFA_CANVAS_MODE_TRUECOLOR);
-  chafa_canvas_config_set_geometry(config.get(), kGraphicsWidth / 8, kGraphicsHeight / 16);
-  chafa_canvas_config_set_cell_geometry(config.get(), 8, 16);
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  return Render(config.get(), frame);
+  // Our own encoder rather than chafa's: chafa picks its own colour
+  // registers (nineteen for a graph), and a terminal with the 16 registers of
+  // a VT340 then shows some colours wrong. The frame's 16 palette colours are
+  // exactly 16 registers, and no pixel is scaled or dithered.
+  return EncodeSixelPicture(frame);
 }
 
 std::string EncodeKitty(const Framebuffer& frame) {

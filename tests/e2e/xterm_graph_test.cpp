@@ -120,8 +120,8 @@ TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
     FAIL() << "Xvfb did not start";
   }
   setenv(kChildVariable, folder.path().c_str(), 1);
-  const pid_t xterm = Spawn({"xterm", "-display", display, "-ti", "vt340", "-xrm",
-                             "XTerm*numColorRegisters: 256", "-geometry", "120x42+0+0", "-bw",
+  // A VT340 has 16 colour registers, and so has xterm in its VT340 mode.
+  const pid_t xterm = Spawn({"xterm", "-display", display, "-ti", "vt340", "-geometry", "120x42+0+0", "-bw",
                              "0", "-e", std::filesystem::read_symlink("/proc/self/exe").string(),
                              "--gtest_filter=XtermGraphChild.Run"});
   unsetenv(kChildVariable);
