@@ -13,6 +13,7 @@
 #include <sstream>     // for ostringstream
 #include <string>      // for string
 
+#include "tests/install/install_steps.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 
@@ -92,18 +93,9 @@ TEST_F(InstallEndToEnd, InstallsFromAToCWithPrinterPortCom2) {
   ASSERT_TRUE(terminal->WaitForRow(22, "DORVAK installation is complete.  Press any key ..."))
       << terminal->ScreenText();
 
-  const std::string steps[] = {"Creating C:\\DORVAK directory",
-                               "Making batch file C:\\DORVAK.BAT",
-                               "Copying files ...",
-                               "   A:DV927.EXE  =>  C:\\DORVAK\\DV927.EXE",
-                               "   A:TEST1.DAT  =>  C:\\DORVAK\\TEST1.DAT",
-                               "   A:TEST2.DAT  =>  C:\\DORVAK\\TEST2.DAT",
-                               "   A:DORVAK.DOC  =>  C:\\DORVAK\\DORVAK.DOC",
-                               "   A:-READ.ME  =>  C:\\DORVAK\\-READ.ME",
-                               "",
-                               "DORVAK installation is complete.  Press any key ..."};
+  const auto& steps = install_fixture::InstallStepsAToC();
   for (int row = 13; row <= 22; ++row)
-    EXPECT_EQ(terminal->Row(row), steps[row - 13]) << "row " << row;
+    EXPECT_EQ(terminal->Row(row), steps[static_cast<std::size_t>(row - 13)]) << "row " << row;
   EXPECT_NE(terminal->Row(4).find("Source disk  A:"), std::string::npos) << terminal->Row(4);
   EXPECT_NE(terminal->Row(6).find("Destination disk  C:"), std::string::npos);
   EXPECT_NE(terminal->Row(8).find("Printer port  COM2"), std::string::npos);

@@ -8,6 +8,7 @@
 
 #include "platform/console.h"
 #include "tests/install/installer_fixture.h"
+#include "tests/install/install_steps.h"
 
 namespace testing_support {
 namespace {
@@ -44,17 +45,7 @@ TEST_F(InstallerTest, HappyPathCopiesFilesWritesBatchFileAndLauncher) {
   // The screen the last key was pressed on: the install steps, then the
   // settings in the header.
   const platform::Console& done = ScreenAt(-1);
-  const std::vector<std::string> steps = {
-      "Creating C:\\DORVAK directory",
-      "Making batch file C:\\DORVAK.BAT",
-      "Copying files ...",
-      "   A:DV927.EXE  =>  C:\\DORVAK\\DV927.EXE",
-      "   A:TEST1.DAT  =>  C:\\DORVAK\\TEST1.DAT",
-      "   A:TEST2.DAT  =>  C:\\DORVAK\\TEST2.DAT",
-      "   A:DORVAK.DOC  =>  C:\\DORVAK\\DORVAK.DOC",
-      "   A:-READ.ME  =>  C:\\DORVAK\\-READ.ME",
-      "",
-      "DORVAK installation is complete.  Press any key ..."};
+  const auto& steps = install_fixture::InstallStepsAToC();
   for (int row = 13; row <= 22; ++row)
     EXPECT_EQ(Trimmed(done, row), steps[static_cast<std::size_t>(row - 13)]) << "row " << row;
   EXPECT_EQ(Trimmed(done, 11), "");
