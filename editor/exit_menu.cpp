@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "shell/console_conventions.h"
 #include "shell/data_file.h"
+#include "shell/upper_case.h"
 
 namespace dorvak {
 
@@ -19,10 +20,6 @@ namespace {
 void ClearForExit(platform::Pc& pc) {
   pc.console.SetWindow(1, 1, platform::kScreenColumns, kControlsRow);
   pc.console.ClearWindow();
-}
-
-std::uint8_t ToCapital(std::uint8_t key) {
-  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
 }
 
 }  // namespace
@@ -41,10 +38,7 @@ platform::MaybeEnd ExitMenu(platform::Pc& pc, const std::string& file_name,
   WriteAt(console, 20, 17, "Select one : ");
 
   for (;;) {
-    // An extended key is read whole; a waiting code behind anything else is
-    // type-ahead and stays for the next read.
-    const std::uint8_t first = ReadWholeKey(pc);
-    const std::uint8_t key = ToCapital(first);
+    const std::uint8_t key = UpperCase(ReadWholeKey(pc));
     switch (key) {
       case 'P':
         SetPlainColours(pc, 10);

@@ -13,8 +13,4 @@ std::uint8_t ReadChoiceKey(Pc& pc) {
   return code;
 }
 
-std::uint8_t UpperCase(std::uint8_t code) {
-  return code >= 'a' && code <= 'z' ? static_cast<std::uint8_t>(code - 'a' + 'A') : code;
-}
-
 }  // namespace dorvak

@@ -16,7 +16,4 @@ inline constexpr std::uint8_t kChoiceEscape = 27;
 // which no menu accepts: an arrow key is one refused key, not two.
 std::uint8_t ReadChoiceKey(Pc& pc);
 
-// Letters a..z become A..Z; every other code stays as it is.
-std::uint8_t UpperCase(std::uint8_t code);
-
 }  // namespace dorvak

@@ -11,6 +11,7 @@
 #include "install/io_stop.h"
 #include "platform/console.h"
 #include "shell/console_conventions.h"
+#include "shell/upper_case.h"
 
 namespace dorvak {
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "screen/screen_graph.h"
 #include "shell/console_conventions.h"
+#include "shell/upper_case.h"
 
 namespace dorvak {
 
@@ -46,12 +47,6 @@ void ShowCannotDraw(Pc& pc, std::string_view reason) {
   ReadWholeKey(pc);
 }
 
-void UpperCaseLetters(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 }  // namespace
 
 PreparedView PrepareView(const GraphInput& input) {
@@ -63,7 +58,7 @@ PreparedView PrepareView(const GraphInput& input) {
     view.problem = "The largest F05 is not above 0: no graph.";
     return view;
   }
-  UpperCaseLetters(view.spec.Xlabel);
+  view.spec.Xlabel = UpperCase(view.spec.Xlabel);
   view.results = ComputeResults(view.spec);
   if (!ChooseTicks(view.spec, view.results).ok) {
     view.problem = "The curves reach no X above 0: no graph.";

@@ -9,6 +9,7 @@
 #include "report/line_sink.h"
 #include "report/summary_page.h"
 #include "shell/console_conventions.h"
+#include "shell/upper_case.h"
 
 namespace dorvak {
 namespace {
@@ -31,8 +32,7 @@ void ShowPrinterDialogue(platform::Pc& pc) {
 // R or Q, upper case; every other key beeps and is waited past.
 char ReadRetryOrQuit(platform::Pc& pc) {
   for (;;) {
-    std::uint8_t key = ReadWholeKey(pc);
-    if (key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
+    const std::uint8_t key = UpperCase(ReadWholeKey(pc));
     if (key == 'R' || key == 'Q') return static_cast<char>(key);
     Beep(pc);
   }

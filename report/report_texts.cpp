@@ -2,6 +2,8 @@
 
 #include <cstdio>  // for snprintf
 
+#include "shell/upper_case.h"
+
 namespace dorvak {
 namespace {
 
@@ -56,8 +58,7 @@ std::string EscapePsText(std::string_view text, std::optional<std::size_t> limit
 }
 
 platform::DosError WriteTitleDefs(LineSink& out, GraphSpec& spec) {
-  for (char& ch : spec.Xlabel)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  spec.Xlabel = UpperCase(spec.Xlabel);
   PageWriter page(out);
   page.WriteLine("/Xlabel {(" + EscapePsText(spec.Xlabel) + ")} def ");
   page.WriteLine("/Title {(" + EscapePsText(spec.Title) + ")} def ");

@@ -8,6 +8,7 @@
 #include "shell/console_conventions.h"
 #include "shell/data_file.h"
 #include "shell/line_editor.h"
+#include "shell/upper_case.h"
 
 namespace dorvak {
 
@@ -23,10 +24,8 @@ constexpr std::array<std::string_view, 11> kReservedDeviceNames = {
 constexpr std::uint8_t kDoubleHorizontal = 205;  // code page 437
 constexpr std::uint8_t kUpArrow = 24;
 
-char Capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // One key without echo, as a capital; an extended key is read whole.
-char ReadMenuKey(Pc& pc) { return Capital(static_cast<char>(ReadWholeKey(pc))); }
+char ReadMenuKey(Pc& pc) { return static_cast<char>(UpperCase(ReadWholeKey(pc))); }
 
 platform::ProgramEnd EndAtStartupColours(Pc& pc) {
   pc.console.ClearWindow();
@@ -70,7 +69,7 @@ void TitleScreen(Pc& pc) {
 std::string NormaliseFileName(std::string_view typed, std::string_view current_directory) {
   std::string name;
   for (char c : typed)
-    if (c != ' ') name.push_back(Capital(c));
+    if (c != ' ') name.push_back(UpperCase(c));
   name = CutTo(std::move(name), kNameLength);
 
   if (name.find('.') == std::string::npos) {
@@ -109,8 +108,7 @@ bool IsReservedDeviceName(std::string_view name) {
     name = name.substr(slash + 1);
   if (const std::size_t point = name.find('.'); point != std::string_view::npos)
     name = name.substr(0, point);
-  std::string base;
-  for (char c : name) base.push_back(Capital(c));
+  const std::string base = UpperCase(std::string(name));
   for (std::string_view device : kReservedDeviceNames)
     if (base == device) return true;
   return false;
