@@ -6,6 +6,7 @@
 #include "platform/environment.h"
 #include "report/print_report.h"
 #include "shell/console_conventions.h"
+#include "shell/graph_input.h"
 
 namespace dorvak {
 namespace {
@@ -40,8 +41,8 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
   // is sent rather than put a broken page on the printer.
   if (!ChooseTicks(spec, results).ok) return RefusePrint(pc, kNoAxisMessage);
 
-  std::string device_name = pc.environment.Get("DVPRPORT").value_or("");
-  if (device_name.size() > kDeviceNameLength) device_name.resize(kDeviceNameLength);
+  const std::string device_name =
+      CutTo(pc.environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
   if (device_name.empty()) return EnvironmentFault(pc);
 
   if (auto end = PrintReport(pc, device_name, file_name, spec, results)) return *end;

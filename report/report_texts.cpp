@@ -2,6 +2,7 @@
 
 #include <cstdio>  // for snprintf
 
+#include "shell/graph_input.h"
 #include "shell/upper_case.h"
 
 namespace dorvak {
@@ -19,11 +20,6 @@ std::string TwoDigits(int value) {
   return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
-std::string CutToLength(std::string text, std::size_t length) {
-  if (text.size() > length) text.resize(length);
-  return text;
-}
-
 }  // namespace
 
 const std::array<std::string_view, 13> MonthNames = {"???", "Jan", "Feb", "Mar", "Apr",
@@ -33,16 +29,16 @@ const std::array<std::string_view, 13> MonthNames = {"???", "Jan", "Feb", "Mar",
 std::string DateText(platform::Clock& clock) {
   const platform::DateTime now = clock.Now();
   const int month = (now.month >= 1 && now.month <= 12) ? now.month : 0;
-  return CutToLength(RightAligned(now.day, 2) + "-" + std::string(MonthNames[month]) + "-" +
-                         RightAligned(now.year, 4),
-                     kDateTimeLength);
+  return CutTo(RightAligned(now.day, 2) + "-" + std::string(MonthNames[month]) + "-" +
+                   RightAligned(now.year, 4),
+               kDateTimeLength);
 }
 
 std::string TimeText(platform::Clock& clock) {
   const platform::DateTime now = clock.Now();
-  return CutToLength(RightAligned(now.hour, 2) + ":" + TwoDigits(now.minute) + ":" +
-                         TwoDigits(now.second),
-                     kDateTimeLength);
+  return CutTo(RightAligned(now.hour, 2) + ":" + TwoDigits(now.minute) + ":" +
+                   TwoDigits(now.second),
+               kDateTimeLength);
 }
 
 std::string EscapePsText(std::string_view text, std::optional<std::size_t> limit) {
