@@ -1,7 +1,6 @@
 #include "screen/screen_graph.h"
 
 #include <array>        // for array
-#include <cmath>        // for isfinite
 #include <cstdint>      // for uint8_t
 #include <string>       // for string
 #include <string_view>  // for string_view
@@ -104,11 +103,6 @@ void WaitForKey(platform::Pc& pc) {
 
 }  // namespace
 
-bool UsableTicks(const TickChoice& ticks) {
-  return ticks.ok && ticks.TickCount >= 2 && ticks.AxisMax > 0 && std::isfinite(ticks.AxisMax) &&
-         std::isfinite(ticks.TickStep);
-}
-
 void DrawTitles(Framebuffer& frame, const GraphSpec& spec) {
   Text(frame, 328, 0, spec.Title,
        Horizontal(1.5, 2.5, HorizontalJustify::kCentre, VerticalJustify::kTop));
@@ -199,9 +193,8 @@ void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults
   pc.console.Write(kNoVgaMessage);
 
   const TickChoice ticks = ChooseTicks(spec, results);
-  // Without usable ticks nothing is drawn, as when the mode cannot be
-  // entered.
-  if (!UsableTicks(ticks) || pc.graphics.EnterGraphicsMode() != platform::kGraphicsOk) {
+  // Without ticks nothing is drawn, as when the mode cannot be entered.
+  if (!ticks.ok || pc.graphics.EnterGraphicsMode() != platform::kGraphicsOk) {
     WaitForKey(pc);
     pc.clock.Delay(500);
     return;

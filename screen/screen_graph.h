@@ -13,7 +13,7 @@ namespace dorvak {
 void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults& results);
 
 // The steps of the drawing, in the order ShowScreenGraph takes them. The
-// ticks must have TickCount >= 2 and a positive AxisMax.
+// ticks must be ones ChooseTicks found ok.
 void DrawTitles(platform::Framebuffer& frame, const GraphSpec& spec);
 void DrawProbabilityAxis(platform::Framebuffer& frame);
 // Gives the axis maximum on to the curves.
@@ -25,8 +25,6 @@ void DrawEstimatesBox(platform::Framebuffer& frame, const GraphSpec& spec,
                       const GraphResults& results);
 void DrawPlotFrame(platform::Framebuffer& frame);
 
-// Whether the ticks can be drawn at all.
-bool UsableTicks(const TickChoice& ticks);
 // All the steps above on a black frame.
 void DrawScreenGraph(platform::Framebuffer& frame, const GraphSpec& spec,
                      const GraphResults& results, const TickChoice& ticks);

@@ -33,7 +33,7 @@ TEST_P(ScreenGraphGolden, MatchesThePictureExactly) {
   const dorvak::GraphSpec spec = screen_fixture::MakeSpec(c.curves, c.mp1, c.mp2);
   const dorvak::GraphResults results = screen_fixture::MakeResults(spec);
   const dorvak::TickChoice ticks = dorvak::ChooseTicks(spec, results);
-  ASSERT_TRUE(dorvak::UsableTicks(ticks));
+  ASSERT_TRUE(ticks.ok);
   platform::Framebuffer frame;
   dorvak::DrawScreenGraph(frame, spec, results, ticks);
 
