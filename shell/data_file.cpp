@@ -5,7 +5,6 @@
 #include <climits>  // for INT_MAX
 #include <cstdint>  // for uint8_t
 #include <optional>  // for optional
-#include <span>      // for span
 #include <utility>  // for move
 
 #include "platform/console.h"
@@ -110,21 +109,14 @@ std::string DataFileReader::ReadToken() {
 }
 
 bool CheckSignature(Pc& pc, platform::DosFile& file) {
-  // Only the first characters of line 1 matter; a huge file is not read whole.
+  // Only the first characters of line 1 matter; a huge file is not read
+  // whole. A block read fills the buffer unless the file ends first.
   std::array<std::uint8_t, kSignatureReadLength> buffer{};
-  std::size_t filled = 0;
-  bool readable = true;
-  while (filled < buffer.size()) {
-    auto read = file.Read(std::span(buffer).subspan(filled));
-    if (!read) {
-      readable = false;
-      break;
-    }
-    if (*read == 0) break;
-    filled += *read;
+  const auto read = file.Read(buffer);
+  if (read) {
+    DataFileReader reader(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*read)));
+    if (reader.ReadLine(kSignatureReadLength) == kSignature) return true;
   }
-  DataFileReader reader(std::string(buffer.begin(), buffer.begin() + static_cast<long>(filled)));
-  if (readable && reader.ReadLine(kSignatureReadLength) == kSignature) return true;
 
   pc.console.GotoXY(1, 12);
   pc.console.WriteLine("This file exists, but is not a valid DORVAK data file; or its version");
