@@ -11,7 +11,7 @@ namespace dorvak {
 
 inline platform::MaybeEnd StopOn(platform::DosError error) {
   if (error == platform::DosError::kNone) return std::nullopt;
-  return platform::RuntimeErrorEnd(platform::Code(error));
+  return platform::RuntimeErrorEnd(error);
 }
 
 }  // namespace dorvak

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kCountMessage = "  Input for number of curves is out of range  ";
 
 platform::ProgramEnd BadNumber() {
-  return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
+  return platform::RuntimeErrorEnd(platform::DosError::kInvalidNumericFormat);
 }
 
 // A real as a token of its own; the end of the file reads as 0.
@@ -30,11 +30,11 @@ std::optional<double> Real(DataFileReader& reader) {
 platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
                                     GraphSpec& spec) {
   auto file = pc.files.OpenRead(file_name);
-  if (!file) return platform::RuntimeErrorEnd(platform::Code(file.error()));
+  if (!file) return platform::RuntimeErrorEnd(file.error());
   auto contents = file->ReadAll();
-  if (!contents) return platform::RuntimeErrorEnd(platform::Code(contents.error()));
+  if (!contents) return platform::RuntimeErrorEnd(contents.error());
   if (const auto error = file->Close(); error != platform::DosError::kNone)
-    return platform::RuntimeErrorEnd(platform::Code(error));
+    return platform::RuntimeErrorEnd(error);
 
   DataFileReader reader(std::move(*contents));
   reader.ReadLine(0);  // the signature, checked at start-up

@@ -7,6 +7,8 @@
 #include <optional>  // for optional
 #include <string>    // for string
 
+#include "platform/dos_error.h"
+
 namespace platform {
 
 struct ProgramEnd {
@@ -17,6 +19,8 @@ struct ProgramEnd {
 
 inline ProgramEnd NormalEnd() { return ProgramEnd{0, false}; }
 inline ProgramEnd RuntimeErrorEnd(int dos_error) { return ProgramEnd{dos_error, true}; }
+// The run-time error stop of a failed DOS operation.
+inline ProgramEnd RuntimeErrorEnd(DosError error) { return RuntimeErrorEnd(Code(error)); }
 
 // A step that may end the program: empty means carry on.
 using MaybeEnd = std::optional<ProgramEnd>;

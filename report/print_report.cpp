@@ -52,7 +52,7 @@ platform::MaybeEnd WriteFirstLine(platform::Pc& pc, platform::DosFile& channel) 
 }
 
 platform::ProgramEnd StopOn(platform::DosError error) {
-  return platform::RuntimeErrorEnd(platform::Code(error));
+  return platform::RuntimeErrorEnd(error);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& inp
   pc.console.Write("Reading input file ...");
 
   auto contents = file.ReadAll();
-  if (!contents) return platform::RuntimeErrorEnd(platform::Code(contents.error()));
+  if (!contents) return platform::RuntimeErrorEnd(contents.error());
   DataFileReader reader(std::move(*contents));
 
   reader.ReadLine(0);  // the signature, checked when the file was chosen
@@ -157,7 +157,7 @@ platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& inp
   int count = 0;  // the end of the file reads as 0
   if (!token.empty()) {
     const std::optional<int> number = ParseWholeNumber(token);
-    if (!number) return platform::RuntimeErrorEnd(platform::Code(platform::DosError::kInvalidNumericFormat));
+    if (!number) return platform::RuntimeErrorEnd(platform::DosError::kInvalidNumericFormat);
     count = *number;
   }
 
@@ -208,7 +208,7 @@ platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const Grap
   // Written whole to a temporary file and renamed over the old one, so that
   // a failed save leaves the previous file as it was.
   const platform::DosError error = pc.files.ReplaceFile(file_name, DataFileText(input));
-  if (error != platform::DosError::kNone) return platform::RuntimeErrorEnd(platform::Code(error));
+  if (error != platform::DosError::kNone) return platform::RuntimeErrorEnd(error);
   return std::nullopt;
 }
 

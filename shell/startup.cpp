@@ -132,10 +132,10 @@ platform::MaybeEnd OfferToCreate(Pc& pc, const std::string& name) {
   // The test file only showed that the name is usable: a new file comes into
   // being with its first save.
   if (const platform::DosError closed = created->Close(); closed != platform::DosError::kNone)
-    return platform::RuntimeErrorEnd(platform::Code(closed));
+    return platform::RuntimeErrorEnd(closed);
   const char answer = ReadMenuKey(pc);
   if (const platform::DosError erased = pc.files.Erase(name); erased != platform::DosError::kNone)
-    return platform::RuntimeErrorEnd(platform::Code(erased));
+    return platform::RuntimeErrorEnd(erased);
   if (answer != 'Y') return std::nullopt;
   pc.console.Write("YES");
   return EditFile(pc, name);
