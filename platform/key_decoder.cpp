@@ -147,17 +147,19 @@ void KeyDecoder::Drain(bool final) {
 
 std::size_t KeyDecoder::DecodeOne(std::string_view in, bool final) {
   const auto byte = static_cast<std::uint8_t>(in[0]);
+  const bool follows_cr = after_cr_;
+  after_cr_ = byte == 0x0d;
   switch (byte) {
     case 0x1b:
       return DecodeEscape(in, final);
     case 0x7f:  // the terminal's BackSpace
       Char(8);
       return 1;
-    case 0x0d:  // RETURN; a CR LF pair from one key is one RETURN
+    case 0x0d:  // RETURN
       Char(13);
-      return in.size() > 1 && in[1] == '\n' ? 2 : 1;
-    case 0x0a:  // RETURN on terminals that send LF
-      Char(13);
+      return 1;
+    case 0x0a:  // RETURN on terminals that send LF; the end of a CR LF pair
+      if (!follows_cr) Char(13);
       return 1;
     case 0x00:  // CTRL-@, as the PC gives it; a bare 0 would start an extended key
       Extended(3);

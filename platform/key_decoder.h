@@ -58,6 +58,9 @@ class KeyDecoder {
   std::deque<std::uint8_t> keys_;
   std::string replies_;
   bool expecting_reply_ = false;
+  // The last byte was a CR: an LF right after it, even in the next read
+  // (a pasted CR LF line end split between reads), is part of that RETURN.
+  bool after_cr_ = false;
 };
 
 }  // namespace platform

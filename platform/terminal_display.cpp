@@ -62,7 +62,12 @@ void TerminalDisplay::SetAttributes(Attributes wanted) {
     add(ColourParameter(wanted.bg, true));
     if (wanted.blink) add("5");
   } else {
-    if (wanted.fg != attributes_.fg) add(ColourParameter(wanted.fg, false));
+    if (wanted.fg != attributes_.fg) {
+      // The Linux console shows 90-97 as bold, and 30-37 leave the bold on:
+      // a dark colour after a bright one ends it first.
+      if (!true_colour_ && wanted.fg < 8 && attributes_.fg >= 8) add("22");
+      add(ColourParameter(wanted.fg, false));
+    }
     if (wanted.bg != attributes_.bg) add(ColourParameter(wanted.bg, true));
     if (wanted.blink != attributes_.blink) add(wanted.blink ? "5" : "25");
   }

@@ -167,7 +167,12 @@ class PosixTerminal : public TerminalSession {
   void ReadAvailable();
   bool TakeResize();
   void ReadSize() { ::ioctl(kOutput, TIOCGWINSZ, &size_); }
-  bool LargeEnough() const { return size_.ws_col >= kScreenColumns && size_.ws_row >= kScreenRows; }
+  // A terminal that tells no size (0, as serial lines do) is taken at its
+  // word that it can show the screen, rather than waited on for ever.
+  bool LargeEnough() const {
+    const bool unknown = size_.ws_col == 0 || size_.ws_row == 0;
+    return unknown || (size_.ws_col >= kScreenColumns && size_.ws_row >= kScreenRows);
+  }
   void WaitUntilLargeEnough();
   [[noreturn]] void TerminalLost();
   void GiveBack(std::string_view last_words);
@@ -221,6 +226,12 @@ bool PosixTerminal::Start(std::string* why) {
 void PosixTerminal::GiveBack(std::string_view last_words) {
   if (given_back_) return;
   given_back_ = true;
+  // An ending signal now would find the terminal half given back; it waits
+  // until the old handlers are in place and then ends the program as usual.
+  sigset_t ending, previous_mask;
+  sigemptyset(&ending);
+  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
+  ::sigprocmask(SIG_BLOCK, &ending, &previous_mask);
   std::string out = kSaneAttributes;
   out += last_words;
   Write(out);
@@ -231,6 +242,7 @@ void PosixTerminal::GiveBack(std::string_view last_words) {
   for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
     ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
   ::sigaction(SIGWINCH, &previous_winch_, nullptr);
+  ::sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
   for (int& fd : g_wake_pipe) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -311,6 +323,8 @@ std::uint8_t PosixTerminal::ReadKey() {
   for (;;) {
     if (decoder_.HasKey()) return decoder_.TakeKey();
     PresentAttached();
+    // Keys typed while a too small window waited for a resize are here now.
+    if (decoder_.HasKey()) continue;
     if (WaitForInput(decoder_.Holding() ? kEscapeWaitMs : -1) == Wait::kTimeout)
       decoder_.Timeout();
   }

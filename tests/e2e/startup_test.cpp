@@ -213,19 +213,35 @@ TEST_F(Dv927, SmallWindowAsksForALargerOneAndResizeRedraws) {
   ExpectEndedWith(0);
 }
 
-TEST_F(Dv927, SigtermGivesTheTerminalBack) {
-  PtyTerminal& t = StartAtTitle();
-  t.Signal(SIGTERM);
-  EXPECT_EQ(t.WaitForExit(), 128 + SIGTERM);
-  EXPECT_TRUE(t.LineMode());
-  EXPECT_TRUE(t.CursorVisible());
-  const std::string& out = t.Output();
-  EXPECT_NE(out.find("\x1b[0m\x1b[?25h", out.size() - 40), std::string::npos);
-  // The text stays where it was; the cursor goes below it.
-  EXPECT_TRUE(t.WaitForRow(5, "D O R V A K"));
-  EXPECT_TRUE(t.WaitForRow(23, "Name of data file"));
-  EXPECT_EQ(t.CursorRow(), 25);
-  EXPECT_EQ(t.CursorColumn(), 1);
+TEST_F(Dv927, KeysTypedWhileTheWindowIsTooSmallAreTakenAfterTheResize) {
+  PtyTerminal& t = Start(60, 20);
+  ASSERT_TRUE(t.WaitForText("Please make this window larger.")) << t.ScreenText();
+  t.Send("\r");  // an empty name: the program ends once the title is shown
+  t.Pump(100ms);
+  t.Resize(80, 25);
+  ExpectEndedWith(0);
+}
+
+TEST(Dv927Signals, EndingSignalsGiveTheTerminalBack) {
+  // SIGHUP is what a closed terminal window sends.
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    TempFolder home;
+    std::filesystem::create_directory(home.path() / "WORK");
+    PtyTerminal t({{DV927_PATH}, home.path() / "WORK", {{"HOME", home.path().string()}}, 80, 25});
+    ASSERT_TRUE(t.WaitForRow(23, "Name of data file")) << t.ScreenText();
+    t.Signal(signal_number);
+    EXPECT_EQ(t.WaitForExit(), 128 + signal_number);
+    EXPECT_TRUE(t.LineMode());
+    EXPECT_TRUE(t.CursorVisible());
+    const std::string& out = t.Output();
+    EXPECT_NE(out.find("\x1b[0m\x1b[?25h", out.size() - 40), std::string::npos);
+    // The text stays where it was; the cursor goes below it.
+    EXPECT_TRUE(t.WaitForRow(5, "D O R V A K"));
+    EXPECT_TRUE(t.WaitForRow(23, "Name of data file"));
+    EXPECT_EQ(t.CursorRow(), 25);
+    EXPECT_EQ(t.CursorColumn(), 1);
+  }
 }
 
 TEST(Dv927WithoutTerminal, SaysSoInOneLineAndExits1) {

@@ -36,7 +36,7 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
   const std::vector<Case> cases = {
       {"printable and control as themselves", "aZ~\x03\x07\x19\x1a\x11\x13", {'a', 'Z', '~', 3, 7, 25, 26, 17, 19}},
       {"BackSpace 127 and CTRL-H", "\x7f\x08", {8, 8}},
-      {"RETURN as CR, LF or one CR LF", "\r\n\r\n", {13, 13}},
+      {"RETURN as CR, LF or one CR LF", "\r\n\r\n\n", {13, 13, 13}},
       {"TAB", "\t", {9}},
       {"CTRL-@ is not a bare extended prefix", std::string(1, '\0'), {0, 3}},
       {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},
@@ -48,7 +48,8 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
       {"shift-TAB", "\x1b[Z", {0, 15}},
       {"F1-F4 SS3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {0, 59, 0, 60, 0, 61, 0, 62}},
       {"F1-F5 VT220", "\x1b[11~\x1b[15~", {0, 59, 0, 63}},
-      {"F6-F12", "\x1b[17~\x1b[21~\x1b[23~\x1b[24~", {0, 64, 0, 68, 0, 133, 0, 134}},
+      {"F6-F12", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~",
+       {0, 64, 0, 65, 0, 66, 0, 67, 0, 68, 0, 133, 0, 134}},
       {"Linux console F1 F5", "\x1b[[A\x1b[[E", {0, 59, 0, 63}},
       {"modifiers: CTRL-Right, shift-Up, ALT-Left", "\x1b[1;5C\x1b[1;2A\x1b[1;3D",
        {0, 116, 0, 72, 0, 155}},
@@ -59,6 +60,8 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
       {"lone ESC after the wait", "\x1b", {27}},
       {"ESC then a byte that starts no sequence", "\x1bx", {27, 'x'}},
       {"two ESCs", "\x1b\x1b", {27, 27}},
+      {"tmux: a late ESC and an arrow in one read", "\x1b\x1b[A", {27, 0, 72}},
+      {"tmux: a late ESC and Home in one read", "\x1b\x1b[1~", {27, 0, 71}},
       {"ESC then ALT+P is not a reply when none is awaited", "\x1bPq", {27, 'P', 'q'}},
       {"ALT+[ and ALT+O cut off", "\x1b[", {27, '['}},
       {"unknown CSI is one refused key", "\x1b[99~\x1b[E\x1b[200~x", {0, kU, 0, kU, 0, kU, 'x'}},
@@ -86,6 +89,12 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
   decoder.Feed("Cq");
   EXPECT_EQ(Drain(decoder), (Codes{0, 116, 'q'}));
   EXPECT_FALSE(decoder.Holding());
+
+  // A pasted CR LF line end split between two reads is one RETURN.
+  decoder.Feed("ab\r");
+  decoder.Feed("\ncd\r");
+  decoder.Feed("\n");
+  EXPECT_EQ(Drain(decoder), (Codes{'a', 'b', 13, 'c', 'd', 13}));
 
   // A UTF-8 character split over two reads.
   decoder.Feed("\xc3");

@@ -93,11 +93,18 @@ void DrawSample(Console& console) {
 }
 
 TEST(TerminalDisplay, TheTerminalShowsTheConsoleInBothColourModes) {
-  for (bool true_colour : {false, true}) {
-    SCOPED_TRACE(true_colour ? "24-bit" : "16 colours");
+  // A terminal of exactly 80 x 25 holds a pending wrap after column 80; a
+  // larger one does not.
+  const struct {
+    bool true_colour;
+    int rows, columns;
+  } terminals[] = {{false, kScreenRows, kScreenColumns}, {true, kScreenRows, kScreenColumns},
+                   {false, 30, 100}, {true, 30, 100}};
+  for (const auto [true_colour, rows, columns] : terminals) {
+    SCOPED_TRACE(std::string(true_colour ? "24-bit " : "16 colours ") + std::to_string(columns));
     Console console;
     TerminalDisplay display(true_colour);
-    Screen screen;
+    Screen screen(rows, columns);
     screen.Feed(display.Update(console));
     screen.ExpectShows(console);
 
@@ -119,7 +126,7 @@ TEST(TerminalDisplay, TheTerminalShowsTheConsoleInBothColourModes) {
 
     // A resize or a picture: everything is drawn again.
     display.Invalidate();
-    Screen fresh;
+    Screen fresh(rows, columns);
     fresh.Feed(display.Update(console));
     fresh.ExpectShows(console);
   }
@@ -142,6 +149,16 @@ TEST(TerminalDisplay, WritesOnlyWhatChanged) {
   // The same colours again: the character alone.
   console.Write("b");
   EXPECT_EQ(display.Update(console), "b");
+}
+
+TEST(TerminalDisplay, DarkColourAfterABrightOneEndsTheBoldOfTheLinuxConsole) {
+  Console console;
+  console.SetTextColour(14);
+  console.Write("a");
+  console.SetTextColour(0);
+  console.Write("b");
+  TerminalDisplay display(false);
+  EXPECT_NE(display.Update(console).find("a\x1b[22;30mb"), std::string::npos);
 }
 
 TEST(TerminalDisplay, LastUsedRowSkipsBlankRows) {
