@@ -1,5 +1,6 @@
 #include <fcntl.h>     // for open, fcntl
 #include <sys/stat.h>  // for fstat, fchmod
+#include <termios.h>   // for tcgetattr, tcsetattr
 #include <unistd.h>    // for read, write
 
 #include <cerrno>  // for errno
@@ -79,6 +80,13 @@ DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
     fd = dos_host::UniqueFd(opened);
     const int flags = ::fcntl(opened, F_GETFL);
     if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
+    // A serial line's output processing would turn each LF into CR LF: the
+    // bytes go out as they are written.
+    termios line{};
+    if (::tcgetattr(opened, &line) == 0 && (line.c_oflag & OPOST) != 0) {
+      line.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      ::tcsetattr(opened, TCSANOW, &line);
+    }
   }
   if (WriteFully(fd.get(), bytes) != 0) {
     // Closed, so that the next write opens the device again for real.

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>         // for open
+#include <stdlib.h>        // for posix_openpt
 #include <sys/resource.h>  // for setrlimit
 #include <sys/stat.h>      // for mkfifo
 #include <sys/wait.h>      // for waitpid
+#include <termios.h>       // for tcgetattr
 #include <unistd.h>        // for fork
 
 #include <csignal>     // for signal
@@ -321,6 +323,35 @@ TEST_F(DosFilesTest, DeviceIsOpenedOnEachWriteUntilItWorks) {
   ASSERT_TRUE(refusing);
   EXPECT_EQ(refusing->WriteLine("x"), DosError::kDeviceWriteFault);
   EXPECT_EQ(refusing->WriteLine("x"), DosError::kDeviceWriteFault);
+}
+
+TEST_F(DosFilesTest, SerialPortGetsTheBytesAsTheyAre) {
+  // A pseudo-terminal stands in for the serial line, with the output
+  // processing a serial port starts with (LF sent as CR LF).
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string line_path = ::ptsname(master);
+  {
+    const int line = ::open(line_path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    termios settings{};
+    ASSERT_EQ(::tcgetattr(line, &settings), 0);
+    settings.c_oflag |= OPOST | ONLCR;
+    ASSERT_EQ(::tcsetattr(line, TCSANOW, &settings), 0);
+    ::close(line);
+  }
+  files_.SetDeviceHostPath("COM1", line_path);
+  auto port = files_.Create("AUX");
+  ASSERT_TRUE(port);
+  EXPECT_EQ(port->WriteLine("%!PS-Adobe-1.0"), DosError::kNone);
+  char received[64];
+  const ssize_t n = ::read(master, received, sizeof received);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(received, static_cast<std::size_t>(n)), "%!PS-Adobe-1.0\r\n");
+  EXPECT_EQ(port->Close(), DosError::kNone);
+  ::close(master);
 }
 
 TEST_F(DosFilesTest, DeviceNamesNeverBecomeFiles) {
