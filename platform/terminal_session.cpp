@@ -30,7 +30,10 @@ constexpr int kOutput = STDOUT_FILENO;
 constexpr int kEscapeWaitMs = 50;
 // Sane colours and the cursor visible.
 constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT};
+// The signals that end the program, sent by kill or a closed terminal, and
+// those of a crash, which must not leave the terminal raw either.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,
+                                  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 
 // What the signal handlers need, set while a session is open. Only
 // async-signal-safe calls touch it from a handler.

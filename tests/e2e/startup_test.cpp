@@ -223,8 +223,8 @@ TEST_F(Dv927, KeysTypedWhileTheWindowIsTooSmallAreTakenAfterTheResize) {
 }
 
 TEST(Dv927Signals, EndingSignalsGiveTheTerminalBack) {
-  // SIGHUP is what a closed terminal window sends.
-  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+  // SIGHUP is what a closed terminal window sends; SIGABRT stands for a crash.
+  for (const int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGABRT}) {
     SCOPED_TRACE(signal_number);
     TempFolder home;
     std::filesystem::create_directory(home.path() / "WORK");
