@@ -15,6 +15,7 @@
 #include <iterator>  // for size
 #include <thread>    // for sleep_for
 
+#include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
@@ -357,10 +358,24 @@ std::string PosixTerminal::Query(std::string_view request,
 }
 
 void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
-  Present(console);
-  // The shell's prompt (or the error line) goes on the line below the text.
   const int last_row = TerminalDisplay::LastUsedRow(console);
-  std::string words = last_row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(last_row) + ";1H\r\n";
+  std::string words;
+  TakeResize();
+  if (LargeEnough()) {
+    Present(console);
+    // The shell's prompt (or the error line) goes on the line below the text.
+    words = last_row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(last_row) + ";1H\r\n";
+  } else {
+    // The program ends, so it does not wait for a larger window: the last
+    // screen's text is left as plain lines instead.
+    words = "\x1b[0m\x1b[2J\x1b[H";
+    for (int row = 1; row <= last_row; ++row) {
+      std::string text = console.RowText(row);
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      for (char ch : text) words += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
+      words += "\r\n";
+    }
+  }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
   GiveBack(words);
 }

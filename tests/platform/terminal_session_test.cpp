@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -32,6 +33,15 @@ TEST(TerminalSessionChild, Run) {
   session->Attach(console);
   console.Write("ready");
   Keyboard& keyboard = session->keyboard();
+  if (std::string(std::getenv(kChildVariable)) == "small at the end") {
+    console.GotoXY(1, 2);
+    console.Write("last words");
+    session->Present(console);
+    // Waits without drawing, so the window can shrink before the end.
+    while (!keyboard.KeyPressed()) std::this_thread::sleep_for(5ms);
+    session->Finish(console, NormalEnd());
+    std::_Exit(0);
+  }
   while (!keyboard.KeyPressed()) session->clock().Delay(5);
   const std::string reply = session->Query(
       "\x1b[c", [](std::string_view r) { return r.find('c') != std::string_view::npos; }, 3000ms);
@@ -63,6 +73,24 @@ TEST(TerminalSession, QueryRepliesStayOutOfTheKeysAndFinishLeavesTheText) {
   EXPECT_EQ(t.Row(1), "ready");
   EXPECT_TRUE(t.LineMode());
   EXPECT_TRUE(t.CursorVisible());
+}
+
+TEST(TerminalSession, EndingInAWindowTooSmallLeavesTheTextWithoutWaitingForAResize) {
+  testing_support::TempFolder folder;
+  testing_support::PtyTerminal t({{std::filesystem::read_symlink("/proc/self/exe").string(),
+                                   "--gtest_filter=TerminalSessionChild.Run"},
+                                  folder.path(),
+                                  {{kChildVariable, "small at the end"}},
+                                  80,
+                                  25});
+  ASSERT_TRUE(t.WaitForRow(2, "last words")) << t.ScreenText();
+  t.Resize(40, 10);
+  t.Pump(50ms);
+  t.Send("q");
+  EXPECT_EQ(t.WaitForExit(3s), 0) << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "ready");
+  EXPECT_EQ(t.Row(2), "last words");
+  EXPECT_TRUE(t.LineMode());
 }
 
 }  // namespace
