@@ -1,7 +1,8 @@
 // The user's terminal, held in raw mode for as long as a TerminalSession
 // lives, and given back sane (original termios, cursor visible, default
 // colours) on every way out: destruction, the run-time error stop, SIGTERM,
-// SIGHUP, SIGQUIT and SIGINT.
+// SIGHUP, SIGQUIT, SIGINT and the signals of a crash (SIGABRT, SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL).
 #pragma once
 
 #include <chrono>       // for milliseconds
