@@ -60,7 +60,8 @@ class TerminalSession {
 
   // Ends the session: shows the console's last state, gives the terminal
   // back with that text left visible, then, for a run-time error end, writes
-  // the "Runtime error" line. Called once, by the top of the program.
+  // the "Runtime error" line, then the end's closing lines. Called once, by
+  // the top of the program.
   virtual void Finish(const Console& console, const struct ProgramEnd& end) = 0;
 };
 

@@ -377,6 +377,7 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
     }
   }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
+  for (const std::string& line : end.closing_lines) words += "\x1b[0m" + line + "\r\n";
   GiveBack(words);
 }
 

@@ -49,7 +49,9 @@ TEST(TerminalSessionChild, Run) {
   console.Write(reply.rfind("\x1b[?", 0) == 0 && reply.back() == 'c' ? "reply ok" : "reply bad");
   console.GotoXY(1, 3);
   for (int i = 0; i < 4; ++i) console.Write(std::to_string(keyboard.ReadKey()) + " ");
-  session->Finish(console, RuntimeErrorEnd(106));
+  ProgramEnd end = RuntimeErrorEnd(106);
+  end.closing_lines = {"closing line one", "closing line two"};
+  session->Finish(console, end);
   std::_Exit(0);  // nothing of the test framework after the session
 }
 
@@ -70,6 +72,8 @@ TEST(TerminalSession, QueryRepliesStayOutOfTheKeysAndFinishLeavesTheText) {
   EXPECT_EQ(t.WaitForExit(), 0) << t.ScreenText();
   EXPECT_EQ(t.Row(3), "97 27 0 72");
   EXPECT_EQ(t.Row(4), "Runtime error 106: invalid numeric format");
+  EXPECT_EQ(t.Row(5), "closing line one");
+  EXPECT_EQ(t.Row(6), "closing line two");
   EXPECT_EQ(t.Row(1), "ready");
   EXPECT_TRUE(t.LineMode());
   EXPECT_TRUE(t.CursorVisible());
