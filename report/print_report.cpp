@@ -78,8 +78,9 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
     return StopOn(error);
   if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
     return StopOn(error);
+  const bool device = channel.IsDevice();
   if (const auto error = channel.Close(); error != platform::DosError::kNone) return StopOn(error);
-  if (channel.IsDevice()) {
+  if (device) {
     place = channel.Whereabouts();
   } else {
     const auto host_path = pc.files.HostPath(device_name);
