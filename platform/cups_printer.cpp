@@ -22,7 +22,12 @@ struct DestFree {
 };
 using UniqueDest = std::unique_ptr<cups_dest_t, DestFree>;
 
+// The program owns the terminal: libcups must never prompt on it for a
+// password. A server that wants one refuses the job instead.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
 UniqueHttp Connect(const std::string& server) {
+  cupsSetPasswordCB2(NoPassword, nullptr);
   // cupsSetServer also takes "host:port" apart and sets the port.
   if (!server.empty()) cupsSetServer(server.c_str());
   return UniqueHttp(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
