@@ -130,8 +130,10 @@ DosFile::~DosFile() {
 DosFile::DosFile(DosFile&&) noexcept = default;
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
+    if (impl_) impl_->cups.reset();  // as on destruction: no job without Close()
     Close();
     impl_ = std::move(other.impl_);
+    closed_whereabouts_ = std::move(other.closed_whereabouts_);
   }
   return *this;
 }

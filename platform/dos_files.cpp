@@ -194,7 +194,6 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
     if (target.kind == PrinterTarget::Kind::kCups)
       return DosFile(DosFile::Impl::ForCups(
           std::make_unique<CupsPrinter>(cups_server_, target.cups_destination), {}));
-    if (target.host_path.empty()) return DosFile(DosFile::Impl::ForDevice({}));
     return DosFile(DosFile::Impl::ForDevice({target.host_path}));
   }
   // LPT1 is the local printer while one is attached, else the CUPS default.

@@ -64,6 +64,8 @@ mv "$folder/.job-$1" "$folder/job-$1"
 }  // namespace
 
 std::optional<std::string> PrivateCupsd::Unavailable() {
+  // cupsd lets only root (and its system group) add queues.
+  if (::geteuid() != 0) return std::string("a private cupsd needs root to add its queues");
   for (const char* program : {"cupsd", "lpadmin", "cupsenable", "cupsdisable"})
     if (FindProgram(program).empty())
       return std::string(program) + " is not installed (Debian packages cups-daemon, cups-client)";
