@@ -45,9 +45,13 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
       CutTo(pc.environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
   if (device_name.empty()) return EnvironmentFault(pc);
 
-  if (auto end = PrintReport(pc, device_name, file_name, spec, results)) return *end;
+  std::string place;
+  if (auto end = PrintReport(pc, device_name, file_name, spec, results, place)) return *end;
   pc.console.ClearWindow();
-  return platform::NormalEnd();
+  // Read once the terminal is given back: the screen itself is cleared.
+  platform::ProgramEnd end = platform::NormalEnd();
+  end.closing_lines.push_back("The report went to " + place + ".");
+  return end;
 }
 
 }  // namespace dorvak

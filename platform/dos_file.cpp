@@ -5,6 +5,7 @@
 
 #include <cerrno>  // for errno
 
+#include "platform/cp437.h"  // for Cp437ToUtf8
 #include "platform/dos_file_impl.h"
 #include "platform/dos_files.h"
 
@@ -54,6 +55,14 @@ std::unique_ptr<DosFile::Impl> DosFile::Impl::ForNull() {
   return impl;
 }
 
+std::unique_ptr<DosFile::Impl> DosFile::Impl::ForCups(std::unique_ptr<CupsPrinter> printer,
+                                                      std::vector<std::string> fallback_paths) {
+  auto impl = ForDevice(std::move(fallback_paths));
+  impl->cups_only = impl->device_paths.empty();
+  impl->cups = std::move(printer);
+  return impl;
+}
+
 DosError DosFile::Impl::Flush() {
   if (pending.empty()) return DosError::kNone;
   const int error = WriteFully(fd.get(), pending);
@@ -64,6 +73,20 @@ DosError DosFile::Impl::Flush() {
 }
 
 DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
+  if (cups && !fd.valid() && !cups_engaged) {
+    bool local_device = false;
+    for (const auto& candidate : device_paths)
+      local_device = local_device || ::access(candidate.c_str(), F_OK) == 0;
+    if (cups_only || !local_device) {
+      // The printer check: the server is asked again on every try.
+      if (!cups->Ready()) return DosError::kDeviceWriteFault;
+      cups_engaged = true;
+    }
+  }
+  if (cups_engaged) {
+    cups->Append(bytes);
+    return DosError::kNone;
+  }
   if (!fd.valid()) {
     std::string path = device_paths.empty() ? std::string() : device_paths.back();
     for (const auto& candidate : device_paths)
@@ -78,6 +101,7 @@ DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
                                              O_WRONLY | O_APPEND | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (opened < 0) return DosError::kDeviceWriteFault;
     fd = dos_host::UniqueFd(opened);
+    device_path_open = path;
     const int flags = ::fcntl(opened, F_GETFL);
     if (flags >= 0) ::fcntl(opened, F_SETFL, flags & ~O_NONBLOCK);
     // A serial line's output processing would turn each LF into CR LF: the
@@ -97,12 +121,19 @@ DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
 }
 
 DosFile::DosFile() = default;
-DosFile::~DosFile() { Close(); }
+DosFile::~DosFile() {
+  // A CUPS job is handed over by Close() alone: a port dropped on the way
+  // out of an error leaves nothing queued.
+  if (impl_) impl_->cups.reset();
+  Close();
+}
 DosFile::DosFile(DosFile&&) noexcept = default;
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
+    if (impl_) impl_->cups.reset();  // as on destruction: no job without Close()
     Close();
     impl_ = std::move(other.impl_);
+    closed_whereabouts_ = std::move(other.closed_whereabouts_);
   }
   return *this;
 }
@@ -177,11 +208,38 @@ DosError DosFile::Close() {
   if (!impl_) return DosError::kFileNotOpen;
   std::unique_ptr<Impl> impl = std::move(impl_);
   DosError result = impl->kind == Impl::Kind::kFile ? impl->Flush() : DosError::kNone;
+  if (impl->cups_engaged)
+    result = impl->cups ? impl->cups->Submit(impl->job_title) : DosError::kDeviceWriteFault;
+  closed_whereabouts_ = impl->Whereabouts();
   const int close_error = impl->fd.Close();
   if (result == DosError::kNone && close_error != 0)
     result = impl->kind == Impl::Kind::kFile ? FromErrno(close_error, Operation::kWrite)
                                              : DosError::kDeviceWriteFault;
   return result;
+}
+
+void DosFile::SetJobTitle(std::string_view title) {
+  if (!impl_) return;
+  // Job titles are UTF-8; DOS names are code page 437.
+  std::string text;
+  for (const char c : title) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte >= 0x80)
+      text += Cp437ToUtf8(byte);
+    else if (byte >= 0x20)
+      text += c;
+  }
+  impl_->job_title = text;
+}
+
+std::string DosFile::Impl::Whereabouts() const {
+  if (cups_engaged && cups) return cups->Whereabouts();
+  if (kind == Kind::kNull) return "NUL";
+  return device_path_open;
+}
+
+std::string DosFile::Whereabouts() const {
+  return impl_ ? impl_->Whereabouts() : closed_whereabouts_;
 }
 
 unsigned DosFile::HostMode() const {

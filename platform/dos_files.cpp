@@ -52,13 +52,8 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
 
 // The host paths behind a device, in the order they are tried.
 std::vector<std::string> DefaultDevicePaths(const std::string& device) {
-  if (device.starts_with("LPT")) {
-    const std::string number(1, static_cast<char>(device[3] - 1));
-    return {"/dev/usb/lp" + number, "/dev/lp" + number};
-  }
-  if (device.starts_with("COM")) return {"/dev/ttyS" + std::string(1, static_cast<char>(device[3] - 1))};
   if (device == "CON") return {"/dev/tty"};
-  return {};
+  return DefaultPrinterDevicePaths(device);
 }
 
 bool FolderWriteProtected(const std::string& host_path) {
@@ -107,6 +102,8 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
   drives['Z'] = "/";
   if (!default_drive_a.empty()) drives['A'] = default_drive_a;
   if (const auto list = environment.Get("DORVAK_DRIVES")) ApplyDriveList(*list, drives);
+  PrinterPortMap printers = ParsePrinterList(environment.Get("DORVAK_PRINTERS").value_or(""));
+  std::string cups_server = environment.Get("CUPS_SERVER").value_or("");
 
   const std::filesystem::path working = std::filesystem::path(working_directory).lexically_normal();
   char drive = 'Z';
@@ -131,7 +128,9 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     if (directory.size() > 1) directory += '\\';
     directory += name;
   }
-  return DosFileSystem(std::move(drives), drive, std::move(directory));
+  DosFileSystem files(std::move(drives), drive, std::move(directory));
+  files.SetPrinterPorts(std::move(printers), std::move(cups_server));
+  return files;
 }
 
 DosFileSystem::DosFileSystem(DriveMap drives, char current_drive, std::string current_directory)
@@ -179,12 +178,28 @@ void DosFileSystem::SetDeviceHostPath(std::string_view device, std::string host_
   if (const auto name = dos_path::DeviceName(device)) device_paths_[*name] = std::move(host_path);
 }
 
+void DosFileSystem::SetPrinterPorts(PrinterPortMap ports, std::string cups_server) {
+  printer_ports_ = std::move(ports);
+  cups_server_ = std::move(cups_server);
+}
+
 std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) const {
   const auto device = dos_path::DeviceName(dos_name);
   if (!device) return std::nullopt;
   if (*device == "NUL") return DosFile(DosFile::Impl::ForNull());
   const auto chosen = device_paths_.find(*device);
   if (chosen != device_paths_.end()) return DosFile(DosFile::Impl::ForDevice({chosen->second}));
+  if (const auto port = printer_ports_.find(*device); port != printer_ports_.end()) {
+    const PrinterTarget& target = port->second;
+    if (target.kind == PrinterTarget::Kind::kCups)
+      return DosFile(DosFile::Impl::ForCups(
+          std::make_unique<CupsPrinter>(cups_server_, target.cups_destination), {}));
+    return DosFile(DosFile::Impl::ForDevice({target.host_path}));
+  }
+  // LPT1 is the local printer while one is attached, else the CUPS default.
+  if (*device == "LPT1")
+    return DosFile(DosFile::Impl::ForCups(std::make_unique<CupsPrinter>(cups_server_, ""),
+                                          DefaultDevicePaths(*device)));
   return DosFile(DosFile::Impl::ForDevice(DefaultDevicePaths(*device)));
 }
 

@@ -12,7 +12,8 @@
 // LPT1, AUX is COM1, NUL discards what is written and reads as empty.
 // CON is the controlling terminal (/dev/tty). A device is opened on its first
 // write and again after a failed one, so a printer that comes on line is then
-// used; reading any device gives the end at once. ".." never climbs above a
+// used; reading any device gives the end at once. DORVAK_PRINTERS puts printer
+// and serial ports on other devices or CUPS destinations (printer_ports.h). ".." never climbs above a
 // drive's root (3, path not found), and names with wildcards or control
 // characters are refused (3) as DOS refuses them.
 // Every failing operation gives a DOS error code. A file without its owner
@@ -31,6 +32,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/dos_error.h"
+#include "platform/printer_ports.h"
 
 namespace platform {
 
@@ -60,6 +62,13 @@ class DosFile {
 
   bool IsOpen() const;
   bool IsDevice() const;
+  // The title of the print job when the device is a CUPS destination (the
+  // data file's name); ignored elsewhere.
+  void SetJobTitle(std::string_view title);
+  // Where a device's bytes went, for the user: the host device path, "NUL",
+  // or "CUPS destination NAME, job N" once closed; it is kept after Close().
+  // Empty for files and for a device not yet written.
+  std::string Whereabouts() const;
   // The host permission bits of an open file (0 for devices), and setting
   // them, used to keep a copied program executable.
   unsigned HostMode() const;
@@ -70,6 +79,7 @@ class DosFile {
 
  private:
   std::unique_ptr<Impl> impl_;
+  std::string closed_whereabouts_;
 };
 
 class DosFileSystem {
@@ -127,6 +137,9 @@ class DosFileSystem {
   // Points a device at another host path, for tests (a missing path is a
   // printer that does not respond; /dev/full one that refuses writes).
   void SetDeviceHostPath(std::string_view device, std::string host_path);
+  // What the printer and serial ports stand for (from DORVAK_PRINTERS), and
+  // the CUPS server to ask (CUPS_SERVER).
+  void SetPrinterPorts(PrinterPortMap ports, std::string cups_server);
 
  private:
   // The device a name denotes, ready to be written, or nothing for a file.
@@ -136,6 +149,8 @@ class DosFileSystem {
   char current_drive_ = 'C';
   std::string current_directory_ = "\\";
   std::map<std::string, std::string> device_paths_;
+  PrinterPortMap printer_ports_;  // DORVAK_PRINTERS
+  std::string cups_server_;       // CUPS_SERVER; empty for the client's default
 };
 
 }  // namespace platform

@@ -60,9 +60,17 @@ platform::ProgramEnd StopOn(platform::DosError error) {
 platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
                                const std::string& file_name, GraphSpec& spec,
                                const GraphResults& results) {
+  std::string place;
+  return PrintReport(pc, device_name, file_name, spec, results, place);
+}
+
+platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
+                               const std::string& file_name, GraphSpec& spec,
+                               const GraphResults& results, std::string& place) {
   auto opened = pc.files.Create(device_name);
   if (!opened) return StopOn(opened.error());
   platform::DosFile& channel = *opened;
+  channel.SetJobTitle(file_name);
   if (auto end = WriteFirstLine(pc, channel)) return end;
   DosFileSink sink(channel);
   if (const auto error = WriteSummaryPage(sink, pc.clock, file_name, spec, results);
@@ -70,7 +78,14 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
     return StopOn(error);
   if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
     return StopOn(error);
+  const bool device = channel.IsDevice();
   if (const auto error = channel.Close(); error != platform::DosError::kNone) return StopOn(error);
+  if (device) {
+    place = channel.Whereabouts();
+  } else {
+    const auto host_path = pc.files.HostPath(device_name);
+    place = host_path ? *host_path : device_name;
+  }
   return std::nullopt;
 }
 

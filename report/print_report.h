@@ -16,5 +16,10 @@ namespace dorvak {
 platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
                                const std::string& file_name, GraphSpec& spec,
                                const GraphResults& results);
+// The same; after a finished job, place says where the report went: the
+// host path of a file, the device, or the CUPS destination and job.
+platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
+                               const std::string& file_name, GraphSpec& spec,
+                               const GraphResults& results, std::string& place);
 
 }  // namespace dorvak

@@ -56,8 +56,12 @@ TEST_F(PrintFromFileMenuTest, PrintsTheGoldenStreamAndClearsTheScreen) {
   ChoosePrint(*terminal);
   EXPECT_EQ(terminal->WaitForExit(), 0);
   terminal->Pump(std::chrono::milliseconds(50));
+  // The cleared screen, and on the shell's screen the one line that says
+  // where the report went.
   std::string screen = terminal->ScreenText();
-  EXPECT_EQ(screen.find_first_not_of(" \n"), std::string::npos) << screen;
+  const std::string said = "The report went to " + (work_ / "OUT.PS").string() + ".";
+  EXPECT_EQ(screen.rfind(said, 0), 0u) << screen;
+  EXPECT_EQ(screen.find_first_not_of(" \n", said.size()), std::string::npos) << screen;
 
   std::string printed = ReadFile(work_ / "OUT.PS");
   std::string golden =

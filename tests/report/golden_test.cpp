@@ -27,8 +27,9 @@ std::string PrintedStream(testing_support::TestPc& test, const std::string& data
                           const std::string& name = "CASE.DAT") {
   test.drive_c().Write("WORK/" + name, data);
   test.environment().Set("DVPRPORT", "OUT.PS");
-  EXPECT_EQ(PrintCommand(test.pc(), "C:\\WORK\\" + name), platform::NormalEnd())
-      << test.ScreenDump();
+  const platform::ProgramEnd end = PrintCommand(test.pc(), "C:\\WORK\\" + name);
+  EXPECT_EQ(end.exit_code, 0) << test.ScreenDump();
+  EXPECT_FALSE(end.runtime_error);
   return test.drive_c().Read("WORK/OUT.PS");
 }
 

@@ -4,6 +4,8 @@
 
 #include <filesystem>  // for exists
 #include <iterator>    // for distance
+#include <string>      // for string
+#include <vector>      // for vector
 
 #include "platform/console.h"
 #include "shell/console_conventions.h"
@@ -147,7 +149,13 @@ TEST(PrintCommandTest, PrintsOnTheFirstTenCharactersOfDvprportAndClearsTheScreen
   testing_support::TestPc test;
   test.drive_c().Write("WORK/CASE.DAT", DataFile("1\r\n0.8\r\n0\r\n12\r\n250\r\n"));
   test.environment().Set("DVPRPORT", "OUTPUT.PSXYZ");
-  EXPECT_EQ(PrintCommand(test.pc(), kFileName), platform::NormalEnd());
+  const platform::ProgramEnd end = PrintCommand(test.pc(), kFileName);
+  EXPECT_EQ(end.exit_code, 0);
+  EXPECT_FALSE(end.runtime_error);
+  // Where the report went is said once the terminal is given back.
+  EXPECT_EQ(end.closing_lines,
+            std::vector<std::string>{"The report went to " + (test.work() / "OUTPUT.PSX").string() +
+                                     "."});
   EXPECT_EQ(test.ScreenDump(), std::string(25, '\n'));
   EXPECT_EQ(test.speaker().Beeps(), 0);
   const std::string report = test.drive_c().Read("WORK/OUTPUT.PSX");

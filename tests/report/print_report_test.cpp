@@ -26,7 +26,8 @@ class PrinterDialogueTest : public testing::Test {
 
   platform::MaybeEnd Print() {
     GraphSpec spec = report_test::SampleSpec(2, 1, 0.6);
-    return PrintReport(pc_, "LPT1", "C:\\WORK\\TEST2.DAT", spec, report_test::SampleResults());
+    return PrintReport(pc_, "LPT1", "C:\\WORK\\TEST2.DAT", spec, report_test::SampleResults(),
+                       place_);
   }
   void BringPrinterOnLine() const { test_.drive_c().Write("lpt1", ""); }
   std::string Printed() const { return test_.drive_c().Read("lpt1"); }
@@ -46,6 +47,7 @@ class PrinterDialogueTest : public testing::Test {
   ActingKeyboard keys_;
   platform::Pc pc_;
   std::filesystem::path printer_;
+  std::string place_;  // where the report went
 };
 
 TEST_F(PrinterDialogueTest, RetryUsesThePrinterOnceItComesOnLine) {
@@ -55,6 +57,7 @@ TEST_F(PrinterDialogueTest, RetryUsesThePrinterOnceItComesOnLine) {
   // Two dialogues, the letter and the arrow: one beep each.
   EXPECT_EQ(test_.speaker().Beeps(), 4);
   EXPECT_EQ(keys_.Remaining(), 0u);
+  EXPECT_EQ(place_, printer_.string());
   const std::string printed = Printed();
   EXPECT_EQ(printed.rfind("%!PS-Adobe-1.0\r\n/SumHeadline {(DORVAK 92.7", 0), 0u);
   EXPECT_TRUE(printed.ends_with("\r\nshowpage\r\n"));

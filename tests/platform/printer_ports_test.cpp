@@ -1,0 +1,66 @@
+#include "platform/printer_ports.h"
+
+#include <gtest/gtest.h>
+
+#include <string>  // for string
+
+#include "platform/dos_files.h"
+#include "platform/environment.h"
+#include "tests/support/test_pc.h"
+
+namespace platform {
+namespace {
+
+PrinterTarget Cups(const std::string& destination) {
+  return {PrinterTarget::Kind::kCups, "", destination};
+}
+PrinterTarget Device(const std::string& path) { return {PrinterTarget::Kind::kHostDevice, path, ""}; }
+
+TEST(PrinterPortsTest, ReadsTheListInTheFormOfTheDriveList) {
+  struct Case {
+    const char* list;
+    PrinterPortMap ports;
+  };
+  const Case cases[] = {
+      {"LPT1=cups:Office_Laser;LPT2=/dev/usb/lp1;COM1=/dev/ttyUSB0",
+       {{"LPT1", Cups("Office_Laser")}, {"LPT2", Device("/dev/usb/lp1")},
+        {"COM1", Device("/dev/ttyUSB0")}}},
+      // PRN is LPT1 and AUX is COM1; "cups:" alone is the default
+      // destination; an empty value is a port with nothing attached.
+      {"prn=cups:;aux=/dev/ttyACM0;lpt3=", {{"LPT1", Cups("")}, {"COM1", Device("/dev/ttyACM0")},
+                                           {"LPT3", Device("")}}},
+      // The later entry wins.
+      {"LPT1=/dev/lp0;LPT1=cups:Q", {{"LPT1", Cups("Q")}}},
+      // Not ports, not entries: ignored.
+      {"CON=/dev/tty;NUL=/x;LPT4=/x;C:\\LPT1=/x;LPT1.TXT=/x;LPT2;;=/x", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    EXPECT_EQ(ParsePrinterList(c.list), c.ports);
+  }
+}
+
+TEST(PrinterPortsTest, APortNamedInTheListWritesWhereItSays) {
+  testing_support::TempFolder temp;
+  const std::string printer = temp.Write("printer", "").string();
+  MapEnvironment environment;
+  environment.Set("HOME", temp.path().string());
+  environment.Set("DORVAK_PRINTERS", "LPT2=" + printer + ";COM3=");
+  DosFileSystem files = DosFileSystem::FromHost(environment, temp.path().string());
+
+  auto port = files.Create("LPT2");
+  ASSERT_TRUE(port);
+  EXPECT_EQ(port->WriteLine("%!PS-Adobe-1.0"), DosError::kNone);
+  EXPECT_EQ(port->Close(), DosError::kNone);
+  EXPECT_EQ(temp.Read("printer"), "%!PS-Adobe-1.0\r\n");
+  EXPECT_EQ(port->Whereabouts(), printer);
+
+  // Nothing attached: the printer does not respond.
+  auto nothing = files.Create("COM3");
+  ASSERT_TRUE(nothing);
+  EXPECT_EQ(nothing->WriteLine("x"), DosError::kDeviceWriteFault);
+}
+
+}  // namespace
+}  // namespace platform
