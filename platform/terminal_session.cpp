@@ -135,6 +135,7 @@ class PosixTerminal : public TerminalSession {
   void Attach(const Console& console) override { console_ = &console; }
   void Present(const Console& console) override;
   void Invalidate() override { display_.Invalidate(); }
+  void HoldConsole(bool held) override { console_held_ = held; }
   Keyboard& keyboard() override { return keyboard_; }
   Speaker& speaker() override { return speaker_; }
   Clock& clock() override { return clock_; }
@@ -156,7 +157,7 @@ class PosixTerminal : public TerminalSession {
   std::uint8_t ReadKey();
   bool KeyPressed();
   void PresentAttached() {
-    if (console_ != nullptr)
+    if (console_ != nullptr && !console_held_)
       Present(*console_);
     else
       TakeResize();
@@ -189,6 +190,7 @@ class PosixTerminal : public TerminalSession {
   TerminalSpeaker speaker_{*this};
   TerminalClock clock_{*this};
   const Console* console_ = nullptr;
+  bool console_held_ = false;
   const Console* presented_console_ = nullptr;
   std::uint64_t presented_revision_ = 0;
   winsize size_{};
