@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libvterm-dev libpng-dev ghostscript tmux \
-            xterm xvfb x11-apps imagemagick
+            xterm xvfb x11-apps imagemagick xfonts-base
 
 .PHONY: run test build deps configure clean
 
