@@ -42,7 +42,9 @@ class TerminalSession {
   virtual Clock& clock() = 0;      // host clock; Delay presents first
 
   // While held, the waits for a key, a delay or the bell do not present the
-  // console: a picture covers the text screen (the graphics mode).
+  // console: a picture covers the text screen (the graphics mode). Once
+  // released, the console shows again from its next change on: until the
+  // caller draws, the screen the mode left stays blank, as after a mode set.
   virtual void HoldConsole(bool held) = 0;
 
   // Raw output, for the graphics adapter.
