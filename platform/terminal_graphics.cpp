@@ -115,7 +115,7 @@ PictureKind ChoosePictureKind(const TerminalTraits& traits) {
 bool NeedsPictureQuery(const TerminalTraits& traits) {
   const PictureKind kind = ChoosePictureKind(traits);
   // A forced picture still needs the cell size; text needs nothing.
-  return kind != PictureKind::kNone && !(traits.forced == "text");
+  return kind != PictureKind::kNone && traits.forced != "text";
 }
 
 PixelSize CellPixels(const TerminalTraits& traits, int columns, int rows, int pixel_width,
@@ -180,13 +180,15 @@ std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells) {
   return out;
 }
 
-std::string EncodeCells(const CellPicture& picture) {
+std::string EncodeCells(const CellPicture& picture, CellGridSize window) {
+  const int columns = std::min(picture.Columns(), window.columns);
+  const int rows = std::min(picture.Rows(), window.rows);
   std::string out;
-  out.reserve(static_cast<std::size_t>(picture.Columns() * picture.Rows()) * 2);
-  for (int row = 1; row <= picture.Rows(); ++row) {
+  out.reserve(static_cast<std::size_t>(std::max(columns * rows, 0)) * 2);
+  for (int row = 1; row <= rows; ++row) {
     AppendCursorMove(out, row, 1);
     int colour = -1;
-    for (int column = 1; column <= picture.Columns(); ++column) {
+    for (int column = 1; column <= columns; ++column) {
       const PictureCell cell = picture.At(column, row);
       // A blank needs no colour of its own: it takes the one in force.
       if (cell.ch != U' ' && cell.colour != colour) {
@@ -263,7 +265,7 @@ class TerminalGraphics : public GraphicsDevice {
 
   void ShowCells(const CellPicture& picture) override {
     if (!in_mode_) return;
-    session_.WriteRaw(std::string(kBlankScreen) + EncodeCells(picture) + "\x1b[0m");
+    session_.WriteRaw(std::string(kBlankScreen) + EncodeCells(picture, {Columns(), Rows()}) + "\x1b[0m");
   }
 
   void LeaveGraphicsMode() override {

@@ -74,7 +74,8 @@ std::string EncodeSixel(const Framebuffer& frame, PixelSize size = {kGraphicsWid
 // given cells unless they are {0, 0}.
 std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells = {});
 // The cell picture from the top-left corner of the window, every row placed
-// with a cursor move, in 16 colours on black.
-std::string EncodeCells(const CellPicture& picture);
+// with a cursor move, in 16 colours on black; cut to the window's size where
+// it is smaller, so that nothing wraps or scrolls.
+std::string EncodeCells(const CellPicture& picture, CellGridSize window = {1 << 15, 1 << 15});
 
 }  // namespace platform

@@ -210,6 +210,8 @@ TEST(TerminalPictures, SixelAndCellsEncode) {
   const std::string out = platform::EncodeCells(cells);
   EXPECT_EQ(out, "\x1b[1;1H\x1b[92m\u2501A \x1b[2;1H  \x1b[97m\u28ff")
       << "rows placed, a colour only where it changes, UTF-8";
+  EXPECT_EQ(platform::EncodeCells(cells, {2, 1}), "\x1b[1;1H\x1b[92m\u2501A")
+      << "cut to a smaller window";
   const std::string kitty = platform::EncodeKitty(frame, {66, 25});
   EXPECT_TRUE(kitty.starts_with("\x1b_Ga=T,f=100,q=2,C=1,c=66,r=25,")) << kitty.substr(0, 40);
 }
