@@ -185,6 +185,14 @@ class PosixTerminal : public TerminalSession {
   void WaitUntilLargeEnough();
   [[noreturn]] void TerminalLost();
   void GiveBack(std::string_view last_words);
+  // Whether the console must not be shown now: a picture is up, or it has
+  // not changed since the picture went.
+  bool Held() {
+    if (console_held_) return true;
+    if (held_revision_ && console_->Revision() == *held_revision_) return true;
+    held_revision_.reset();
+    return false;
+  }
 
   termios original_;
   TerminalDisplay display_;
@@ -193,13 +201,6 @@ class PosixTerminal : public TerminalSession {
   TerminalKeyboard keyboard_{*this};
   TerminalSpeaker speaker_{*this};
   TerminalClock clock_{*this};
-  bool Held() {
-    if (console_held_) return true;
-    if (held_revision_ && console_->Revision() == *held_revision_) return true;
-    held_revision_.reset();
-    return false;
-  }
-
   const Console* console_ = nullptr;
   bool console_held_ = false;
   std::optional<std::uint64_t> held_revision_;  // held until the console changes
