@@ -3,8 +3,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libchafa-dev libglib2.0-dev libpng-dev ghostscript \
-            xterm xvfb x11-apps imagemagick
+            libvterm-dev libpng-dev ghostscript tmux \
+            xterm xvfb x11-apps imagemagick xfonts-base
 PACKAGES += libcups2-dev cups-daemon cups-client
 
 .PHONY: run test build deps configure clean

@@ -1,11 +1,12 @@
-// Drawing one screen graph and encoding it for each kind of terminal
-// picture. Aims: drawing plus the sixel encoding under 20 ms; under 100 KB
-// for the sixel or kitty picture. The bytes counter shows what one frame
-// sends.
+// Drawing one screen graph and showing it in each kind of terminal. Aims:
+// the text graph at 80 x 25 under 2 ms and 20 KB on one core; a sixel
+// picture fitted to an 80 x 25 window (8 x 16 cells) under 5 ms. The bytes
+// counter shows what one view sends.
 #include <benchmark/benchmark.h>
 
 #include "platform/terminal_graphics.h"
 #include "screen/screen_graph.h"
+#include "screen/text_graph.h"
 #include "tests/screen/graph_fixture.h"
 
 namespace {
@@ -32,31 +33,35 @@ void Measure(benchmark::State& state, Encode encode) {
   const Graph graph;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = encode(graph.Draw());
+    const std::string out = encode(graph);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
 }
 
-void BM_DrawAndSixel(benchmark::State& state) { Measure(state, platform::EncodeSixel); }
-void BM_DrawAndKitty(benchmark::State& state) { Measure(state, platform::EncodeKitty); }
-void BM_DrawAndSymbols80x25(benchmark::State& state) {
-  Measure(state, [](const platform::Framebuffer& f) {
-    return platform::EncodeSymbols(f, platform::FitSymbolArea(80, 25, 0.5),
-                                   platform::SymbolColours::kTrueColour);
+void BM_DrawAndSixel(benchmark::State& state) {
+  Measure(state, [](const Graph& g) { return platform::EncodeSixel(g.Draw()); });
+}
+void BM_DrawAndFittedSixel80x25(benchmark::State& state) {
+  Measure(state, [](const Graph& g) {
+    return platform::EncodeSixel(g.Draw(), platform::PlaceSixel(80, 25, {8, 16}).size);
   });
 }
-void BM_DrawAndSymbols160x50(benchmark::State& state) {
-  Measure(state, [](const platform::Framebuffer& f) {
-    return platform::EncodeSymbols(f, platform::FitSymbolArea(160, 50, 0.5),
-                                   platform::SymbolColours::kTrueColour);
+void BM_DrawAndKitty(benchmark::State& state) {
+  Measure(state, [](const Graph& g) { return platform::EncodeKitty(g.Draw()); });
+}
+// Laying the text graph out and encoding it, at columns x rows.
+void BM_TextGraph(benchmark::State& state) {
+  const platform::CellGridSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+  Measure(state, [size](const Graph& g) {
+    return platform::EncodeCells(dorvak::LayOutTextGraph(g.spec, g.results, g.ticks, size));
   });
 }
 BENCHMARK(BM_DrawAndSixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAndFittedSixel80x25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndKitty)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawAndSymbols80x25)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawAndSymbols160x50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextGraph)->Args({80, 25})->Args({200, 60})->Args({300, 90})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

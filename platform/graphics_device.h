@@ -5,6 +5,7 @@
 #include <memory>  // for unique_ptr
 #include <string>  // for string
 
+#include "platform/cell_picture.h"
 #include "platform/framebuffer.h"
 
 namespace platform {
@@ -39,6 +40,12 @@ class GraphicsDevice {
   virtual Framebuffer& Frame() = 0;
   // Shows the frame as it stands now.
   virtual void ShowFrame() = 0;
+  // A device that shows no pixels but the terminal's own characters gives
+  // the size of its grid of cells here ({0, 0} for a pixel device); the
+  // caller then lays its picture out in cells and shows it with ShowCells.
+  // Valid while in the mode.
+  virtual CellGridSize TextGrid() const = 0;
+  virtual void ShowCells(const CellPicture& picture) = 0;
   // Takes the picture away and gives the text screen back; the caller
   // redraws its screen.
   virtual void LeaveGraphicsMode() = 0;
@@ -47,8 +54,10 @@ class GraphicsDevice {
 // A device that registers and enters its mode in memory only (tests).
 std::unique_ptr<GraphicsDevice> MakeMemoryGraphics();
 
-// Shows the frame in the user's terminal: sixel or kitty pictures where the
-// terminal has them, coloured character symbols otherwise.
+// Shows the frame in the user's terminal: sixel or kitty pictures fitted to
+// the window where the terminal has them, a picture in character cells
+// otherwise. DORVAK_GRAPHICS=sixel|kitty|text overrides what the terminal
+// says of itself.
 std::unique_ptr<GraphicsDevice> MakeTerminalGraphics(TerminalSession& session,
                                                      const Environment& environment);
 

@@ -14,6 +14,11 @@ void MemoryGraphics::ShowFrame() {
   last_shown_ = frame_;
 }
 
+void MemoryGraphics::ShowCells(const CellPicture& picture) {
+  ++times_shown_;
+  last_cells_ = picture;
+}
+
 std::unique_ptr<GraphicsDevice> MakeMemoryGraphics() { return std::make_unique<MemoryGraphics>(); }
 
 }  // namespace platform

@@ -18,16 +18,22 @@ class MemoryGraphics : public GraphicsDevice {
   Framebuffer& Frame() override { return frame_; }
   void ShowFrame() override;
   void LeaveGraphicsMode() override { in_mode_ = false; }
+  CellGridSize TextGrid() const override { return text_grid_; }
+  void ShowCells(const CellPicture& picture) override;
 
   // Results the calls give from now on (kGraphicsOk by default).
   void SetDriverResult(int code) { driver_result_ = code; }
   void SetFontResult(int code) { font_result_ = code; }
   void SetModeResult(int code) { mode_result_ = code; }
+  // Makes the device one that shows cells of this size instead of pixels.
+  void SetTextGrid(CellGridSize size) { text_grid_ = size; }
 
   bool InGraphicsMode() const { return in_mode_; }
   int TimesShown() const { return times_shown_; }
   // The frame as it was when last shown.
   const std::optional<Framebuffer>& LastShown() const { return last_shown_; }
+  // The cells as they were when last shown (text devices).
+  const std::optional<CellPicture>& LastCells() const { return last_cells_; }
 
  private:
   int Note(int code) {
@@ -41,6 +47,8 @@ class MemoryGraphics : public GraphicsDevice {
   int times_shown_ = 0;
   Framebuffer frame_;
   std::optional<Framebuffer> last_shown_;
+  CellGridSize text_grid_;
+  std::optional<CellPicture> last_cells_;
 };
 
 }  // namespace platform

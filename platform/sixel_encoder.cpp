@@ -3,6 +3,7 @@
 #include <array>    // for array
 #include <cstdint>  // for uint8_t
 #include <string>   // for to_string
+#include <vector>   // for vector
 
 namespace platform {
 namespace {
@@ -25,29 +26,32 @@ void AppendRun(std::string& out, char sixel, int count) {
 
 }  // namespace
 
-std::string EncodeSixelPicture(const Framebuffer& frame) {
+std::string EncodeSixelPicture(const Framebuffer& frame) { return EncodeSixelPicture(WholeFrame(frame)); }
+
+std::string EncodeSixelPicture(const PaletteImage& frame) {
+  const int width = frame.width, height = frame.height;
   // P2 = 1: pixels that no colour sets keep what is beneath; every pixel is
   // set below, black included.
-  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(kGraphicsWidth) + ";" +
-                    std::to_string(kGraphicsHeight);
+  std::string out = "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" +
+                    std::to_string(height);
   const auto& palette = VgaPalette();
   for (std::size_t i = 0; i < palette.size(); ++i) {
     out += "#" + std::to_string(i) + ";2;" + std::to_string(Percent(palette[i].r)) + ";" +
            std::to_string(Percent(palette[i].g)) + ";" + std::to_string(Percent(palette[i].b));
   }
 
-  std::array<std::uint8_t, kGraphicsWidth> bits{};
-  for (int top = 0; top < kGraphicsHeight; top += kBandHeight) {
+  std::vector<std::uint8_t> bits(static_cast<std::size_t>(width));
+  for (int top = 0; top < height; top += kBandHeight) {
     std::array<bool, 16> present{};
-    for (int y = top; y < top + kBandHeight && y < kGraphicsHeight; ++y)
-      for (int x = 0; x < kGraphicsWidth; ++x) present[frame.At(x, y)] = true;
+    for (int y = top; y < top + kBandHeight && y < height; ++y)
+      for (int x = 0; x < width; ++x) present[frame.At(x, y)] = true;
 
     bool first_colour = true;
     for (std::uint8_t colour = 0; colour < 16; ++colour) {
       if (!present[colour]) continue;
-      for (int x = 0; x < kGraphicsWidth; ++x) {
+      for (int x = 0; x < width; ++x) {
         std::uint8_t sixel = 0;
-        for (int row = 0; row < kBandHeight && top + row < kGraphicsHeight; ++row)
+        for (int row = 0; row < kBandHeight && top + row < height; ++row)
           if (frame.At(x, top + row) == colour) sixel = static_cast<std::uint8_t>(sixel | (1 << row));
         bits[static_cast<std::size_t>(x)] = sixel;
       }
@@ -55,7 +59,7 @@ std::string EncodeSixelPicture(const Framebuffer& frame) {
       first_colour = false;
       out += "#" + std::to_string(colour);
       // Trailing empty sixels need not be sent.
-      int end = kGraphicsWidth;
+      int end = width;
       while (end > 0 && bits[static_cast<std::size_t>(end - 1)] == 0) --end;
       for (int x = 0; x < end;) {
         int run = 1;

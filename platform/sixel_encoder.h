@@ -6,10 +6,13 @@
 #include <string>  // for string
 
 #include "platform/framebuffer.h"
+#include "platform/palette_image.h"
 
 namespace platform {
 
-// A device control string drawing the 640 x 480 frame at the cursor.
+// A device control string drawing the picture at the cursor.
+std::string EncodeSixelPicture(const PaletteImage& picture);
+// The same for the whole 640 x 480 frame.
 std::string EncodeSixelPicture(const Framebuffer& frame);
 
 }  // namespace platform

@@ -41,6 +41,12 @@ class TerminalSession {
   virtual Speaker& speaker() = 0;  // the terminal bell
   virtual Clock& clock() = 0;      // host clock; Delay presents first
 
+  // While held, the waits for a key, a delay or the bell do not present the
+  // console: a picture covers the text screen (the graphics mode). Once
+  // released, the console shows again from its next change on: until the
+  // caller draws, the screen the mode left stays blank, as after a mode set.
+  virtual void HoldConsole(bool held) = 0;
+
   // Raw output, for the graphics adapter.
   virtual void WriteRaw(std::string_view bytes) = 0;
   // Sends a request and collects the terminal's reply until `complete` says

@@ -1,10 +1,10 @@
 #include "platform/terminal_graphics.h"
 
-#include <chafa.h>
-
 #include <algorithm>  // for min, max
-#include <cmath>      // for lround
+#include <charconv>   // for from_chars
+#include <chrono>     // for milliseconds
 #include <memory>     // for unique_ptr
+#include <optional>   // for optional
 
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
@@ -16,9 +16,13 @@ namespace platform {
 namespace {
 
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kWindowPixels = "\x1b[14t";  // answer: CSI 4 ; height ; width t
+constexpr std::string_view kCellPixels = "\x1b[16t";    // answer: CSI 6 ; height ; width t
 constexpr std::string_view kDeviceAttributes = "\x1b[c";
 constexpr std::string_view kKittyOk = "\x1b_Gi=31;OK";
 constexpr std::chrono::milliseconds kQueryTimeout{500};
+// What a terminal that tells nothing is taken to have: the PC's text cell.
+constexpr PixelSize kDefaultCell{8, 16};
 
 // The parameters of a primary device attributes answer (ESC [ ? ... c), or
 // nothing when none has come.
@@ -40,27 +44,23 @@ bool ListsSixel(std::string_view parameters) {
   return false;
 }
 
-struct ChafaDeleter {
-  void operator()(ChafaCanvasConfig* p) const { chafa_canvas_config_unref(p); }
-  void operator()(ChafaCanvas* p) const { chafa_canvas_unref(p); }
-  void operator()(ChafaSymbolMap* p) const { chafa_symbol_map_unref(p); }
-  void operator()(ChafaTermInfo* p) const { chafa_term_info_unref(p); }
-};
-template <typename T>
-using ChafaPtr = std::unique_ptr<T, ChafaDeleter>;
-
-// Prints a configured canvas with a terminal description that holds every
-// sequence chafa may use.
-std::string Render(ChafaCanvasConfig* config, const Framebuffer& frame) {
-  ChafaPtr<ChafaCanvas> canvas(chafa_canvas_new(config));
-  const std::vector<std::uint8_t> rgba = frame.ToRgba();
-  chafa_canvas_draw_all_pixels(canvas.get(), CHAFA_PIXEL_RGBA8_UNASSOCIATED, rgba.data(),
-                               kGraphicsWidth, kGraphicsHeight, kGraphicsWidth * 4);
-  ChafaPtr<ChafaTermInfo> info(chafa_term_db_get_fallback_info(chafa_term_db_get_default()));
-  GString* printed = chafa_canvas_print(canvas.get(), info.get());
-  std::string out(printed->str, printed->len);
-  g_string_free(printed, TRUE);
-  return out;
+// The size in an answer "CSI code ; height ; width t", when one came with
+// both numbers positive.
+std::optional<PixelSize> SizeReport(std::string_view reply, char code) {
+  const std::string start = std::string("\x1b[") + code + ";";
+  for (std::size_t at = reply.find(start); at != std::string_view::npos;
+       at = reply.find(start, at + 1)) {
+    std::string_view rest = reply.substr(at + start.size());
+    int height = 0, width = 0;
+    auto [after_height, e1] = std::from_chars(rest.data(), rest.data() + rest.size(), height);
+    if (e1 != std::errc() || after_height == rest.data() + rest.size() || *after_height != ';')
+      continue;
+    auto [after_width, e2] = std::from_chars(after_height + 1, rest.data() + rest.size(), width);
+    if (e2 != std::errc() || after_width == rest.data() + rest.size() || *after_width != 't')
+      continue;
+    if (height > 0 && width > 0) return PixelSize{width, height};
+  }
+  return std::nullopt;
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -81,22 +81,69 @@ std::string Base64(std::string_view bytes) {
   return out;
 }
 
+void AppendCursorMove(std::string& out, int row, int column) {
+  out += "\x1b[";
+  out += std::to_string(row);
+  out += ';';
+  out += std::to_string(column);
+  out += 'H';
+}
+
 }  // namespace
 
 std::string PictureQuery(bool in_tmux) {
-  if (!in_tmux) return std::string(kKittyQuery) + std::string(kDeviceAttributes);
-  return WrapForTmux(kKittyQuery) + WrapForTmux(kDeviceAttributes);
+  const std::string_view parts[] = {kKittyQuery, kWindowPixels, kCellPixels, kDeviceAttributes};
+  std::string out;
+  for (std::string_view part : parts) out += in_tmux ? WrapForTmux(part) : std::string(part);
+  return out;
 }
 
 bool PictureQueryAnswered(std::string_view reply) { return DeviceAttributes(reply).has_value(); }
 
 PictureKind ChoosePictureKind(const TerminalTraits& traits) {
   if (traits.term.empty() || traits.term == "dumb") return PictureKind::kNone;
+  if (traits.forced == "sixel") return PictureKind::kSixel;
+  if (traits.forced == "kitty") return PictureKind::kKitty;
+  if (traits.forced == "text") return PictureKind::kText;
   if (const auto attributes = DeviceAttributes(traits.reply); attributes && ListsSixel(*attributes)) {
     return PictureKind::kSixel;
   }
   if (traits.reply.find(kKittyOk) != std::string::npos) return PictureKind::kKitty;
-  return PictureKind::kSymbols;
+  return PictureKind::kText;
+}
+
+bool NeedsPictureQuery(const TerminalTraits& traits) {
+  const PictureKind kind = ChoosePictureKind(traits);
+  // A forced picture still needs the cell size; text needs nothing.
+  return kind != PictureKind::kNone && traits.forced != "text";
+}
+
+PixelSize CellPixels(const TerminalTraits& traits, int columns, int rows, int pixel_width,
+                     int pixel_height) {
+  if (!traits.in_tmux && columns > 0 && rows > 0 && pixel_width >= columns && pixel_height >= rows)
+    return {pixel_width / columns, pixel_height / rows};
+  if (const auto cell = SizeReport(traits.reply, '6')) return *cell;
+  if (const auto window = SizeReport(traits.reply, '4');
+      window && columns > 0 && rows > 0 && window->width >= columns && window->height >= rows)
+    return {window->width / columns, window->height / rows};
+  return kDefaultCell;
+}
+
+SixelPlacement PlaceSixel(int columns, int rows, PixelSize cell) {
+  if (cell.width <= 0 || cell.height <= 0) cell = kDefaultCell;
+  const int width = std::max(columns, 1) * cell.width;
+  const PixelSize size = FitFrame(width, std::max(rows - 1, 1) * cell.height);
+  const int column = 1 + (width - size.width) / 2 / cell.width;
+  return {column, 1, size};
+}
+
+CellGridSize KittyCells(int columns, int rows, PixelSize cell) {
+  if (cell.width <= 0 || cell.height <= 0) cell = kDefaultCell;
+  const int width = std::max(columns, 1) * cell.width;
+  const int height = std::max(rows, 1) * cell.height;
+  if (width >= kGraphicsWidth && height >= kGraphicsHeight) return {};
+  const PixelSize size = FitFrame(width, height);
+  return {std::max(size.width / cell.width, 1), std::max(size.height / cell.height, 1)};
 }
 
 std::string WrapForTmux(std::string_view sequence) {
@@ -109,21 +156,23 @@ std::string WrapForTmux(std::string_view sequence) {
   return out;
 }
 
-std::string EncodeSixel(const Framebuffer& frame) {
-  // Our own encoder rather than chafa's: chafa picks its own colour
-  // registers (nineteen for a graph), and a terminal with the 16 registers of
-  // a VT340 then shows some colours wrong. The frame's 16 palette colours are
-  // exactly 16 registers, and no pixel is scaled or dithered.
-  return EncodeSixelPicture(frame);
+std::string EncodeSixel(const Framebuffer& frame, PixelSize size) {
+  // Our own encoder: the frame's 16 palette colours are exactly the 16
+  // colour registers a VT340 has, so every colour shows right.
+  if (size == PixelSize{kGraphicsWidth, kGraphicsHeight}) return EncodeSixelPicture(frame);
+  return EncodeSixelPicture(ShrinkKeepingInk(frame, size.width, size.height));
 }
 
-std::string EncodeKitty(const Framebuffer& frame) {
+std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells) {
   const std::string data = Base64(EncodePng(frame));
   constexpr std::size_t kChunk = 4096;
+  std::string first = "\x1b_Ga=T,f=100,q=2,C=1,";
+  if (cells.columns > 0 && cells.rows > 0)
+    first += "c=" + std::to_string(cells.columns) + ",r=" + std::to_string(cells.rows) + ",";
   std::string out;
   for (std::size_t i = 0; i < data.size(); i += kChunk) {
     const bool last = i + kChunk >= data.size();
-    out += i == 0 ? "\x1b_Ga=T,f=100,q=2,C=1," : "\x1b_G";
+    out += i == 0 ? first : "\x1b_G";
     out += last ? "m=0;" : "m=1;";
     out.append(data, i, kChunk);
     out += "\x1b\\";
@@ -131,53 +180,26 @@ std::string EncodeKitty(const Framebuffer& frame) {
   return out;
 }
 
-SymbolArea FitSymbolArea(int columns, int rows, double cell_aspect) {
-  if (columns < 1 || rows < 1) return {1, 1, 0, 0};
-  if (cell_aspect <= 0) cell_aspect = 0.5;
-  // width_cells * cell_aspect / height_cells = 4 / 3
-  int height = rows;
-  int width = static_cast<int>(std::lround(height * 4.0 / (3.0 * cell_aspect)));
-  if (width > columns) {
-    width = columns;
-    height = std::clamp(static_cast<int>(std::lround(width * 3.0 * cell_aspect / 4.0)), 1, rows);
-  }
-  width = std::max(width, 1);
-  return {(columns - width) / 2 + 1, (rows - height) / 2 + 1, width, height};
-}
-
-std::string EncodeSymbols(const Framebuffer& frame, const SymbolArea& area, SymbolColours colours) {
-  if (area.columns < 1 || area.rows < 1) return {};
-  ChafaPtr<ChafaSymbolMap> symbols(chafa_symbol_map_new());
-  chafa_symbol_map_add_by_tags(
-      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_BORDER |
-                                                  CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_DIAGONAL |
-                                                  CHAFA_SYMBOL_TAG_QUAD | CHAFA_SYMBOL_TAG_HALF));
-  chafa_symbol_map_remove_by_tags(
-      symbols.get(), static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_WIDE | CHAFA_SYMBOL_TAG_BAD));
-  ChafaPtr<ChafaCanvasConfig> config(chafa_canvas_config_new());
-  chafa_canvas_config_set_pixel_mode(config.get(), CHAFA_PIXEL_MODE_SYMBOLS);
-  chafa_canvas_config_set_canvas_mode(
-      config.get(), colours == SymbolColours::kTrueColour ? CHAFA_CANVAS_MODE_TRUECOLOR
-                    : colours == SymbolColours::k256      ? CHAFA_CANVAS_MODE_INDEXED_240
-                                                          : CHAFA_CANVAS_MODE_INDEXED_16);
-  chafa_canvas_config_set_geometry(config.get(), area.columns, area.rows);
-  chafa_canvas_config_set_symbol_map(config.get(), symbols.get());
-  chafa_canvas_config_set_dither_mode(config.get(), CHAFA_DITHER_MODE_NONE);
-  chafa_canvas_config_set_preprocessing_enabled(config.get(), FALSE);
-  const std::string printed = Render(config.get(), frame);
-  // chafa ends rows with a line feed; a raw terminal needs each row placed.
+std::string EncodeCells(const CellPicture& picture, CellGridSize window) {
+  const int columns = std::min(picture.Columns(), window.columns);
+  const int rows = std::min(picture.Rows(), window.rows);
   std::string out;
-  int row = 0;
-  std::size_t start = 0;
-  while (start <= printed.size() && row < area.rows) {
-    std::size_t end = printed.find('\n', start);
-    if (end == std::string::npos) end = printed.size();
-    out += "\x1b[" + std::to_string(area.top + row) + ";" + std::to_string(area.left) + "H";
-    out.append(printed, start, end - start);
-    start = end + 1;
-    ++row;
+  out.reserve(static_cast<std::size_t>(std::max(columns * rows, 0)) * 2);
+  for (int row = 1; row <= rows; ++row) {
+    AppendCursorMove(out, row, 1);
+    int colour = -1;
+    for (int column = 1; column <= columns; ++column) {
+      const PictureCell cell = picture.At(column, row);
+      // A blank needs no colour of its own: it takes the one in force.
+      if (cell.ch != U' ' && cell.colour != colour) {
+        colour = cell.colour;
+        out += "\x1b[";
+        out += std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8);
+        out += 'm';
+      }
+      AppendUtf8(out, cell.ch);
+    }
   }
-  out += "\x1b[0m";
   return out;
 }
 
@@ -189,9 +211,7 @@ class TerminalGraphics : public GraphicsDevice {
       : session_(session) {
     traits_.term = environment.Get("TERM").value_or("");
     traits_.in_tmux = environment.Get("TMUX").has_value();
-    colours_ = session.TrueColour() ? SymbolColours::kTrueColour
-               : traits_.term.find("256") != std::string::npos ? SymbolColours::k256
-                                                               : SymbolColours::k16;
+    traits_.forced = environment.Get("DORVAK_GRAPHICS").value_or("");
   }
 
   int RegisterDriver() override { return kGraphicsOk; }
@@ -206,6 +226,10 @@ class TerminalGraphics : public GraphicsDevice {
     }
     frame_.Clear();
     in_mode_ = true;
+    // As the mode set did, the text screen goes at once: the console is not
+    // shown again until the mode is left.
+    session_.HoldConsole(true);
+    session_.WriteRaw(kBlankScreen);
     return kGraphicsOk;
   }
 
@@ -213,24 +237,35 @@ class TerminalGraphics : public GraphicsDevice {
 
   void ShowFrame() override {
     if (!in_mode_) return;
-    // The whole text screen goes, including anything the console showed
-    // since the mode was entered.
-    std::string out = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
+    const PixelSize cell = CellPixels(traits_, session_.Columns(), session_.Rows(),
+                                      session_.PixelWidth(), session_.PixelHeight());
+    std::string out(kBlankScreen);
     switch (*kind_) {
-      case PictureKind::kSixel:
-        out += Passed(EncodeSixel(frame_));
+      case PictureKind::kSixel: {
+        const SixelPlacement place = PlaceSixel(Columns(), Rows(), cell);
+        if (place.size.width <= 0) break;
+        out += "\x1b[" + std::to_string(place.row) + ";" + std::to_string(place.column) + "H";
+        out += Passed(EncodeSixel(frame_, place.size));
         break;
+      }
       case PictureKind::kKitty:
-        out += Passed(EncodeKitty(frame_));
+        out += Passed(EncodeKitty(frame_, KittyCells(Columns(), Rows(), cell)));
         break;
-      case PictureKind::kSymbols:
-        out += EncodeSymbols(frame_, FitSymbolArea(session_.Columns(), session_.Rows(), CellAspect()),
-                             colours_);
-        break;
+      case PictureKind::kText:  // shown by ShowCells
       case PictureKind::kNone:
         break;
     }
     session_.WriteRaw(out);
+  }
+
+  CellGridSize TextGrid() const override {
+    if (!in_mode_ || *kind_ != PictureKind::kText) return {};
+    return {Columns(), Rows()};
+  }
+
+  void ShowCells(const CellPicture& picture) override {
+    if (!in_mode_) return;
+    session_.WriteRaw(std::string(kBlankScreen) + EncodeCells(picture, {Columns(), Rows()}) + "\x1b[0m");
   }
 
   void LeaveGraphicsMode() override {
@@ -240,15 +275,23 @@ class TerminalGraphics : public GraphicsDevice {
     if (*kind_ == PictureKind::kKitty) out += Passed("\x1b_Ga=d,q=2\x1b\\");
     out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";
     session_.WriteRaw(out);
+    session_.HoldConsole(false);
     session_.Invalidate();
   }
 
  private:
+  // Black, cursor hidden, the screen cleared.
+  static constexpr std::string_view kBlankScreen = "\x1b[0;40m\x1b[?25l\x1b[2J\x1b[H";
+
   PictureKind Detect() {
-    if (ChoosePictureKind(traits_) == PictureKind::kNone) return PictureKind::kNone;
-    traits_.reply = session_.Query(PictureQuery(traits_.in_tmux), PictureQueryAnswered, kQueryTimeout);
+    if (NeedsPictureQuery(traits_))
+      traits_.reply = session_.Query(PictureQuery(traits_.in_tmux), PictureQueryAnswered, kQueryTimeout);
     return ChoosePictureKind(traits_);
   }
+
+  // A terminal that tells no size is taken as the PC's screen.
+  int Columns() const { return session_.Columns() > 0 ? session_.Columns() : 80; }
+  int Rows() const { return session_.Rows() > 0 ? session_.Rows() : 25; }
 
   // Inside tmux each picture sequence must be wrapped to reach the terminal.
   std::string Passed(const std::string& sequences) const {
@@ -265,18 +308,8 @@ class TerminalGraphics : public GraphicsDevice {
     return out;
   }
 
-  double CellAspect() const {
-    if (session_.PixelWidth() <= 0 || session_.PixelHeight() <= 0 || session_.Columns() <= 0 ||
-        session_.Rows() <= 0) {
-      return 0.5;
-    }
-    return (static_cast<double>(session_.PixelWidth()) / session_.Columns()) /
-           (static_cast<double>(session_.PixelHeight()) / session_.Rows());
-  }
-
   TerminalSession& session_;
   TerminalTraits traits_;
-  SymbolColours colours_ = SymbolColours::k16;
   std::optional<PictureKind> kind_;
   int last_error_ = kGraphicsOk;
   bool in_mode_ = false;

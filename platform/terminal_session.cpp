@@ -13,6 +13,7 @@
 #include <csignal>   // for sigaction, raise
 #include <ctime>     // for localtime_r
 #include <iterator>  // for size
+#include <optional>  // for optional
 #include <thread>    // for sleep_for
 
 #include "platform/cp437.h"
@@ -135,6 +136,10 @@ class PosixTerminal : public TerminalSession {
   void Attach(const Console& console) override { console_ = &console; }
   void Present(const Console& console) override;
   void Invalidate() override { display_.Invalidate(); }
+  void HoldConsole(bool held) override {
+    console_held_ = held;
+    held_revision_ = console_ != nullptr ? std::optional(console_->Revision()) : std::nullopt;
+  }
   Keyboard& keyboard() override { return keyboard_; }
   Speaker& speaker() override { return speaker_; }
   Clock& clock() override { return clock_; }
@@ -156,7 +161,7 @@ class PosixTerminal : public TerminalSession {
   std::uint8_t ReadKey();
   bool KeyPressed();
   void PresentAttached() {
-    if (console_ != nullptr)
+    if (console_ != nullptr && !Held())
       Present(*console_);
     else
       TakeResize();
@@ -180,6 +185,14 @@ class PosixTerminal : public TerminalSession {
   void WaitUntilLargeEnough();
   [[noreturn]] void TerminalLost();
   void GiveBack(std::string_view last_words);
+  // Whether the console must not be shown now: a picture is up, or it has
+  // not changed since the picture went.
+  bool Held() {
+    if (console_held_) return true;
+    if (held_revision_ && console_->Revision() == *held_revision_) return true;
+    held_revision_.reset();
+    return false;
+  }
 
   termios original_;
   TerminalDisplay display_;
@@ -189,6 +202,8 @@ class PosixTerminal : public TerminalSession {
   TerminalSpeaker speaker_{*this};
   TerminalClock clock_{*this};
   const Console* console_ = nullptr;
+  bool console_held_ = false;
+  std::optional<std::uint64_t> held_revision_;  // held until the console changes
   const Console* presented_console_ = nullptr;
   std::uint64_t presented_revision_ = 0;
   winsize size_{};

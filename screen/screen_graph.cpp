@@ -1,6 +1,5 @@
 #include "screen/screen_graph.h"
 
-#include <array>        // for array
 #include <cstdint>      // for uint8_t
 #include <string>       // for string
 #include <string_view>  // for string_view
@@ -11,7 +10,9 @@
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/stroked_font.h"
+#include "screen/estimates_table.h"
 #include "screen/graph_geometry.h"
+#include "screen/text_graph.h"
 #include "shell/console_conventions.h"
 
 namespace dorvak {
@@ -59,32 +60,6 @@ void BoxText(Framebuffer& frame, int x, int y, std::string_view text) {
 
 const Pen kDottedGrid{kLightGreen, LineStyle::kDotted, LineWidth::kNormal};
 const Pen kBoxLine{kLightGreen, LineStyle::kSolid, LineWidth::kNormal};
-
-// The nine rows of the estimates table for one curve: conditional values
-// when the curve surely exists (MP exactly 1), unconditional otherwise.
-struct TableColumn {
-  std::string_view heading;
-  std::array<std::string, 9> values;
-};
-
-TableColumn ColumnOf(const CurveSpec& spec, const CurveResult& curve) {
-  // Fractile arrays: F95, F90, F75, F50, F25, F10, F05.
-  if (spec.MP == 1) {
-    const auto& f = curve.CondF;
-    return {"Cond",
-            {FormatValue(curve.CondMean), FormatValue(curve.CondMedian), FormatValue(curve.CondMode),
-             FormatValue(f[0]), FormatValue(f[2]), FormatValue(f[3]), FormatValue(f[4]),
-             FormatValue(f[6]), FormatValue(curve.CondSD)}};
-  }
-  const auto& f = curve.UncondF;
-  return {"Uncond",
-          {FormatValue(curve.UncondMean), FormatValue(curve.UncondMedian), "------",
-           FormatValue(f[0]), FormatValue(f[2]), FormatValue(f[3]), FormatValue(f[4]),
-           FormatValue(f[6]), FormatValue(curve.UncondSD)}};
-}
-
-constexpr std::array<std::string_view, 9> kRowLabels = {"Mean", "Median", "Mode", "F95", "F75",
-                                                        "F50",  "F25",    "F05",  "S.D."};
 
 void BoxOutline(Framebuffer& frame, int left, int bottom) {
   const platform::Point top_left{left, PlotTop};
@@ -148,19 +123,19 @@ void DrawCurve(Framebuffer& frame, const CurveResult& curve, int curve_number, d
 void DrawEstimatesBox(Framebuffer& frame, const GraphSpec& spec, const GraphResults& results) {
   if (spec.CurveCount == 1) {
     BoxOutline(frame, 480, 263);
-    const TableColumn column = ColumnOf(spec.Curves[0], results.Curve[0]);
+    const EstimatesColumn column = EstimatesColumnOf(spec.Curves[0], results.Curve[0]);
     BoxText(frame, 550, 82, column.heading);
     for (int r = 0; r < 9; ++r) {
-      BoxText(frame, 490, 108 + 18 * r, kRowLabels[r]);
+      BoxText(frame, 490, 108 + 18 * r, kEstimateLabels[r]);
       BoxText(frame, 550, 108 + 18 * r, column.values[r]);
     }
     return;
   }
   BoxOutline(frame, 410, 273);
-  for (int r = 0; r < 9; ++r) BoxText(frame, 420, 118 + 18 * r, kRowLabels[r]);
+  for (int r = 0; r < 9; ++r) BoxText(frame, 420, 118 + 18 * r, kEstimateLabels[r]);
   for (int i = 1; i <= 2; ++i) {
     const int x = 410 + 70 * i;
-    const TableColumn column = ColumnOf(spec.Curves[i - 1], results.Curve[i - 1]);
+    const EstimatesColumn column = EstimatesColumnOf(spec.Curves[i - 1], results.Curve[i - 1]);
     BoxText(frame, x, 80, i == 1 ? "Curve 1" : "Curve 2");
     BoxText(frame, x, 100, column.heading);
     for (int r = 0; r < 9; ++r) BoxText(frame, x, 118 + 18 * r, column.values[r]);
@@ -200,10 +175,15 @@ void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults
     return;
   }
   pc.clock.Delay(500);
-  Framebuffer& frame = pc.graphics.Frame();
-  frame.Clear();
-  DrawScreenGraph(frame, spec, results, ticks);
-  pc.graphics.ShowFrame();
+  if (const platform::CellGridSize grid = pc.graphics.TextGrid(); grid.columns > 0) {
+    // A terminal without pixels: the same graph in its own characters.
+    pc.graphics.ShowCells(LayOutTextGraph(spec, results, ticks, grid));
+  } else {
+    Framebuffer& frame = pc.graphics.Frame();
+    frame.Clear();
+    DrawScreenGraph(frame, spec, results, ticks);
+    pc.graphics.ShowFrame();
+  }
   WaitForKey(pc);
   pc.graphics.LeaveGraphicsMode();
   pc.clock.Delay(500);

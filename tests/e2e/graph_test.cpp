@@ -1,10 +1,12 @@
 // CTRL-G on both forms of the real program in a pseudo-terminal: the graph
-// fills the window in coloured symbols, and a key (an extended one whole)
-// brings back the same form on the same field.
+// fills the window in the terminal's own characters, and a key (an extended
+// one whole) brings back the same form on the same field. In no mode but the
+// one that cannot be entered does the no-VGA message reach the terminal.
 #include <gtest/gtest.h>
 
 #include <chrono>      // for milliseconds
 #include <filesystem>  // for path, copy_file
+#include <map>         // for map
 #include <string>      // for string
 
 #include "tests/support/pty_terminal.h"
@@ -16,7 +18,7 @@ using testing_support::PtyTerminal;
 namespace keys = testing_support::keys;
 using namespace std::chrono_literals;
 
-// Cells of the picture: block and line symbols (several bytes of UTF-8).
+// Cells of the picture: braille dots and box lines (several bytes of UTF-8).
 int SymbolCells(const PtyTerminal& t) {
   int count = 0;
   for (int row = 1; row <= 25; ++row) {
@@ -79,5 +81,47 @@ INSTANTIATE_TEST_SUITE_P(Forms, GraphEndToEnd,
                                                   std::string(keys::kPageDown) + std::string(keys::kDown),
                                                   "Curve"}),
                          [](const testing::TestParamInfo<FormCase>& param) { return param.param.name; });
+
+struct ModeCase {
+  const char* name;
+  std::map<std::string, std::string> environment;
+  bool message_expected;
+};
+
+class ViewOutput : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(ViewOutput, HoldsTheNoVgaMessageOnlyWhereTheModeCannotBeEntered) {
+  const ModeCase& c = GetParam();
+  testing_support::TempFolder home;
+  std::filesystem::create_directory(home.path() / "WORK");
+  std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT",
+                             home.path() / "WORK" / "TEST1.DAT");
+  std::map<std::string, std::string> environment = c.environment;
+  environment["HOME"] = home.path().string();
+  PtyTerminal t({{DV927_PATH}, home.path() / "WORK", environment, 80, 25});
+  ASSERT_TRUE(t.WaitForText("Name of data file")) << t.ScreenText();
+  t.Send("test1\r");
+  ASSERT_TRUE(t.WaitForText("Select one")) << t.ScreenText();
+  t.Send("e");
+  ASSERT_TRUE(t.WaitForText("Graph labelling")) << t.ScreenText();
+  t.Pump(300ms);
+  const std::size_t before = t.Output().size();
+  t.Send(keys::kCtrlG);
+  t.Pump(1500ms);
+  t.Send("x");
+  ASSERT_TRUE(t.WaitForText("Graph labelling")) << t.ScreenText();
+  t.Pump(700ms);
+  const std::string view = t.Output().substr(before);
+  EXPECT_EQ(view.find("VGA graphics") != std::string::npos, c.message_expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ViewOutput,
+    testing::Values(ModeCase{"Detected", {}, false},
+                    ModeCase{"Text", {{"DORVAK_GRAPHICS", "text"}}, false},
+                    ModeCase{"Sixel", {{"DORVAK_GRAPHICS", "sixel"}}, false},
+                    ModeCase{"Kitty", {{"DORVAK_GRAPHICS", "kitty"}}, false},
+                    ModeCase{"DumbTerminal", {{"TERM", "dumb"}}, true}),
+    [](const testing::TestParamInfo<ModeCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The graph in a real terminal that shows pictures: xterm in its VT340 mode
-// on a virtual X display. The picture is shown by this test program started
-// again inside the xterm (XtermGraphChild.Run); a screenshot of the display
-// must hold the curves where the framebuffer has them.
+// on a virtual X display, at the PC's 80 x 25 with an 8 x 16 font and with
+// xterm's own default font, and at 80 x 32. The picture is shown by this test
+// program started again inside the xterm (XtermGraphChild.Run); a screenshot
+// must hold the whole picture, fitted to the window (the frame shrunk keeping
+// its ink, or pixel for pixel where it fits), never scrolled or cut.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>   // for max
 #include <chrono>      // for steady_clock
 #include <cstdlib>     // for getenv, system
 #include <filesystem>  // for path, exists
@@ -21,7 +24,9 @@
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
+#include "platform/palette_image.h"
 #include "platform/program_end.h"
+#include "platform/terminal_graphics.h"
 #include "platform/terminal.h"
 #include "screen/screen_graph.h"
 #include "tests/screen/graph_fixture.h"
@@ -101,7 +106,19 @@ void Stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
+struct XtermCase {
+  const char* name;
+  std::vector<std::string> font;  // xterm arguments; none for its default
+  int columns, rows;
+  platform::PixelSize cell;  // what the font's cells measure
+};
+
+void PrintTo(const XtermCase& c, std::ostream* os) { *os << c.name; }
+
+class XtermGraph : public testing::TestWithParam<XtermCase> {};
+
+TEST_P(XtermGraph, TheWholePictureIsOnScreenFittedToTheWindow) {
+  const XtermCase& c = GetParam();
   for (const char* tool : {"/usr/bin/xterm", "/usr/bin/Xvfb", "/usr/bin/xwd"}) {
     if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " is not installed";
   }
@@ -121,9 +138,14 @@ TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
   }
   setenv(kChildVariable, folder.path().c_str(), 1);
   // A VT340 has 16 colour registers, and so has xterm in its VT340 mode.
-  const pid_t xterm = Spawn({"xterm", "-display", display, "-ti", "vt340", "-geometry", "120x42+0+0", "-bw",
-                             "0", "-e", std::filesystem::read_symlink("/proc/self/exe").string(),
-                             "--gtest_filter=XtermGraphChild.Run"});
+  std::vector<std::string> argv = {"xterm", "-display", display, "-ti", "vt340", "-geometry",
+                                   std::to_string(c.columns) + "x" + std::to_string(c.rows) + "+0+0",
+                                   "-bw", "0"};
+  argv.insert(argv.end(), c.font.begin(), c.font.end());
+  for (const std::string& a : {std::string("-e"), std::filesystem::read_symlink("/proc/self/exe").string(),
+                               std::string("--gtest_filter=XtermGraphChild.Run")})
+    argv.push_back(a);
+  const pid_t xterm = Spawn(argv);
   unsetenv(kChildVariable);
   const bool shown = xterm > 0 && WaitForFile(folder.path() / "shown", 20s);
   std::string shot;
@@ -150,9 +172,17 @@ TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
   ASSERT_TRUE(shown) << "the child never showed the picture";
   ASSERT_EQ(shot.size(), static_cast<std::size_t>(kShotWidth * kShotHeight * 3));
 
-  // Find where the picture sits (the window's edge and padding), then every
-  // curve pixel of the frame must have its colour on the screen.
+  // What must be on screen: the frame fitted above the last row, centred
+  // across, inside xterm's 2-pixel border.
+  const platform::SixelPlacement place = platform::PlaceSixel(c.columns, c.rows, c.cell);
   const platform::Framebuffer frame = TwoCurveGraph();
+  const platform::PaletteImage picture =
+      place.size == platform::PixelSize{platform::kGraphicsWidth, platform::kGraphicsHeight}
+          ? platform::WholeFrame(frame)
+          : platform::ShrinkKeepingInk(frame, place.size.width, place.size.height);
+  ASSERT_LE(picture.height, (c.rows - 1) * c.cell.height) << "room left for the cursor below";
+  const int want_x = 2 + (place.column - 1) * c.cell.width, want_y = 2;
+
   const auto& palette = platform::VgaPalette();
   // Sixel colours travel in percent, so a colour comes back a few units
   // off: a screen pixel stands for the palette colour nearest to it.
@@ -167,36 +197,40 @@ TEST(XtermGraph, ScreenshotHoldsTheCurvesWhereTheFrameHasThem) {
     }
     return best_index;
   };
-  auto matches = [&](int ox, int oy, int x, int y) {
-    const std::size_t at = (static_cast<std::size_t>(oy + y) * kShotWidth + (ox + x)) * 3;
-    return nearest(at) == frame.At(x, y);
+  auto misses_at = [&](int ox, int oy, int step) {
+    int misses = 0;
+    for (int y = 0; y < picture.height; y += step) {
+      for (int x = 0; x < picture.width; x += step) {
+        const std::size_t at = (static_cast<std::size_t>(oy + y) * kShotWidth + (ox + x)) * 3;
+        misses += nearest(at) != picture.At(x, y);
+      }
+    }
+    return misses;
   };
-  int best = -1, best_ox = 0, best_oy = 0, curve_pixels = 0;
-  for (int oy = 0; oy < 40; ++oy) {
-    for (int ox = 0; ox < 40; ++ox) {
-      int hits = 0;
-      for (int y = 0; y < platform::kGraphicsHeight; y += 3) {
-        for (int x = 0; x < platform::kGraphicsWidth; x += 3) hits += matches(ox, oy, x, y);
-      }
-      if (hits > best) best = hits, best_ox = ox, best_oy = oy;
+  // The border may differ by a pixel or two between fonts: look around it.
+  int best = 1 << 30, best_ox = want_x, best_oy = want_y;
+  for (int oy = 0; oy <= want_y + 3; ++oy) {
+    for (int ox = std::max(0, want_x - 3); ox <= want_x + 3; ++ox) {
+      const int misses = misses_at(ox, oy, 3);
+      if (misses < best) best = misses, best_ox = ox, best_oy = oy;
     }
   }
-  int curve_hits = 0, other_misses = 0;
-  for (int y = 0; y < platform::kGraphicsHeight; ++y) {
-    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
-      const std::uint8_t index = frame.At(x, y);
-      const bool hit = matches(best_ox, best_oy, x, y);
-      if (index == 15 || index == 12) {
-        ++curve_pixels;
-        curve_hits += hit;
-      } else {
-        other_misses += !hit;
-      }
-    }
-  }
-  ASSERT_GT(curve_pixels, 1000);
-  EXPECT_EQ(curve_hits, curve_pixels) << "picture found at +" << best_ox << "+" << best_oy;
-  EXPECT_EQ(other_misses, 0) << "pixel for pixel";
+  EXPECT_EQ(misses_at(best_ox, best_oy, 1), 0)
+      << "the picture, " << picture.width << " x " << picture.height << ", pixel for pixel at +"
+      << best_ox << "+" << best_oy;
+  // The titles are part of it: ink in their rows means nothing was
+  // scrolled off the top.
+  int title_ink = 0;
+  for (int y = 0; y < picture.height / 12; ++y)
+    for (int x = 0; x < picture.width; ++x) title_ink += picture.At(x, y) != 0;
+  EXPECT_GT(title_ink, 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, XtermGraph,
+    testing::Values(XtermCase{"Font8x16At80x25", {"-fn", "8x16"}, 80, 25, {8, 16}},
+                    XtermCase{"DefaultFontAt80x25", {}, 80, 25, {6, 13}},
+                    XtermCase{"Font8x16At80x32", {"-fn", "8x16"}, 80, 32, {8, 16}}),
+    [](const testing::TestParamInfo<XtermCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -147,6 +147,8 @@ class FailingGraphics : public platform::GraphicsDevice {
   platform::Framebuffer& Frame() override { return memory_->Frame(); }
   void ShowFrame() override { memory_->ShowFrame(); }
   void LeaveGraphicsMode() override { memory_->LeaveGraphicsMode(); }
+  platform::CellGridSize TextGrid() const override { return memory_->TextGrid(); }
+  void ShowCells(const platform::CellPicture& picture) override { memory_->ShowCells(picture); }
 
  private:
   bool driver_fails_, font_fails_;

@@ -21,10 +21,13 @@ class FakeSession : public platform::TerminalSession {
   std::string written;
   std::string queries;
   int invalidated = 0;
+  int columns = 80, rows = 25, pixel_width = 0, pixel_height = 0;
+  bool held = false;
 
   void Attach(const platform::Console&) override {}
   void Present(const platform::Console&) override {}
   void Invalidate() override { ++invalidated; }
+  void HoldConsole(bool hold) override { held = hold; }
   platform::Keyboard& keyboard() override { return keys_; }
   platform::Speaker& speaker() override { return speaker_; }
   platform::Clock& clock() override { return clock_; }
@@ -34,10 +37,10 @@ class FakeSession : public platform::TerminalSession {
     queries += request;
     return answer;
   }
-  int Columns() const override { return 80; }
-  int Rows() const override { return 25; }
-  int PixelWidth() const override { return 0; }
-  int PixelHeight() const override { return 0; }
+  int Columns() const override { return columns; }
+  int Rows() const override { return rows; }
+  int PixelWidth() const override { return pixel_width; }
+  int PixelHeight() const override { return pixel_height; }
   bool TrueColour() const override { return true; }
   void Finish(const platform::Console&, const platform::ProgramEnd&) override {}
 
@@ -61,16 +64,21 @@ TEST(TerminalPictures, ChoosesTheBestKindTheTerminalShows) {
       {"dumb terminal", {"dumb", false, kVt340}, PictureKind::kNone},
       {"no TERM", {"", false, ""}, PictureKind::kNone},
       {"sixel listed", {"xterm", false, kVt340}, PictureKind::kSixel},
-      {"14 is not 4", {"xterm", false, "\x1b[?64;14c"}, PictureKind::kSymbols},
+      {"14 is not 4", {"xterm", false, "\x1b[?64;14c"}, PictureKind::kText},
       {"4 last", {"foot", false, "\x1b[?62;4c"}, PictureKind::kSixel},
-      {"no sixel", {"xterm", false, kVt420}, PictureKind::kSymbols},
+      {"no sixel", {"xterm", false, kVt420}, PictureKind::kText},
       {"kitty answered", {"xterm-kitty", false, std::string(kKittyOk) + "\x1b[?62;c"},
        PictureKind::kKitty},
       {"kitty error", {"xterm", false, "\x1b_Gi=31;ENOTSUPPORTED\x1b\\\x1b[?62;c"},
-       PictureKind::kSymbols},
+       PictureKind::kText},
       {"both: sixel first", {"wezterm", false, std::string(kKittyOk) + kVt340}, PictureKind::kSixel},
-      {"no answer at all", {"xterm", false, ""}, PictureKind::kSymbols},
-      {"tmux passes nothing back", {"tmux-256color", true, ""}, PictureKind::kSymbols},
+      {"no answer at all", {"xterm", false, ""}, PictureKind::kText},
+      {"tmux passes nothing back", {"tmux-256color", true, ""}, PictureKind::kText},
+      {"forced text", {"xterm", false, kVt340, "text"}, PictureKind::kText},
+      {"forced sixel", {"xterm", false, kVt420, "sixel"}, PictureKind::kSixel},
+      {"forced kitty", {"tmux-256color", true, "", "kitty"}, PictureKind::kKitty},
+      {"unknown force ignored", {"xterm", false, kVt340, "vga"}, PictureKind::kSixel},
+      {"dumb stays dumb", {"dumb", false, "", "sixel"}, PictureKind::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::ChoosePictureKind(c.traits), c.want) << c.what;
 }
@@ -86,23 +94,59 @@ TEST(TerminalPictures, QueriesAndTmuxWrapping) {
   EXPECT_TRUE(platform::PictureQueryAnswered(std::string(kKittyOk) + kVt420));
 }
 
-TEST(TerminalPictures, SymbolAreaKeepsFourToThreeInTheWindow) {
+TEST(TerminalPictures, QueriesAskForTheWindowAndCellSizeBeforeTheAttributes) {
+  const std::string plain = platform::PictureQuery(false);
+  const std::size_t window = plain.find("\x1b[14t"), cell = plain.find("\x1b[16t");
+  ASSERT_NE(window, std::string::npos);
+  ASSERT_NE(cell, std::string::npos);
+  EXPECT_LT(cell, plain.find("\x1b[c"));
+}
+
+TEST(TerminalPictures, CellSizeFromTheSystemThenTheAnswersThenEightBySixteen) {
   struct Case {
-    int columns, rows;
-    double aspect;
-    platform::SymbolArea want;
+    const char* what;
+    bool tmux;
+    std::string reply;
+    int columns, rows, pixel_width, pixel_height;
+    platform::PixelSize want;
   };
   const Case cases[] = {
-      {80, 25, 0.5, {7, 1, 67, 25}},
-      {160, 50, 0.5, {14, 1, 133, 50}},
-      {40, 50, 0.5, {1, 18, 40, 15}},  // tall window: full width
-      {80, 25, 0, {7, 1, 67, 25}},     // unknown cell shape: 1 by 2
-      {0, 25, 0.5, {1, 1, 0, 0}},
+      {"xterm 8x16 with its border", false, kVt340, 80, 25, 644, 404, {8, 16}},
+      {"xterm default font", false, kVt340, 80, 25, 484, 329, {6, 13}},
+      {"cell size answered", false, "\x1b[6;20;10t" + std::string(kVt340), 80, 25, 0, 0, {10, 20}},
+      {"window size answered", false, "\x1b[4;500;800t" + std::string(kVt340), 80, 25, 0, 0, {10, 20}},
+      {"both: the cell wins", false, "\x1b[4;500;800t\x1b[6;17;9t", 80, 25, 0, 0, {9, 17}},
+      {"tmux makes the pixels up", true, kVt340, 80, 25, 1280, 800, {8, 16}},
+      {"tmux with the outer answer", true, "\x1b[6;13;6t", 80, 25, 1280, 800, {6, 13}},
+      {"nothing told", false, kVt420, 80, 25, 0, 0, {8, 16}},
+      {"broken answers", false, "\x1b[6;0;9t\x1b[4;x;1t\x1b[6;12", 80, 25, 0, 0, {8, 16}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(platform::FitSymbolArea(c.columns, c.rows, c.aspect), c.want)
-        << c.columns << "x" << c.rows;
+    platform::TerminalTraits traits{"xterm", c.tmux, c.reply, ""};
+    EXPECT_EQ(platform::CellPixels(traits, c.columns, c.rows, c.pixel_width, c.pixel_height), c.want)
+        << c.what;
   }
+}
+
+TEST(TerminalPictures, SixelPicturesFitAboveTheLastRowKeepingFourToThree) {
+  struct Case {
+    int columns, rows;
+    platform::PixelSize cell;
+    platform::SixelPlacement want;
+  };
+  const Case cases[] = {
+      {80, 25, {8, 16}, {9, 1, {512, 384}}},   // 640 x 384 free: centred across
+      {80, 25, {6, 13}, {6, 1, {416, 312}}},   // 480 x 312 free
+      {80, 31, {8, 16}, {1, 1, {640, 480}}},   // just big enough: pixel for pixel
+      {80, 32, {8, 16}, {1, 1, {640, 480}}},
+      {200, 60, {8, 16}, {61, 1, {640, 480}}},  // never enlarged
+      {80, 25, {0, 0}, {9, 1, {512, 384}}},     // unknown cells: 8 x 16
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::PlaceSixel(c.columns, c.rows, c.cell), c.want) << c.columns << "x" << c.rows;
+  }
+  EXPECT_EQ(platform::KittyCells(80, 25, {8, 16}), (platform::CellGridSize{66, 25}));
+  EXPECT_EQ(platform::KittyCells(80, 30, {8, 16}), (platform::CellGridSize{}));
 }
 
 platform::Framebuffer TestFrame() {
@@ -151,25 +195,25 @@ TEST(TerminalPictures, KittyCarriesTheFrameAsAPngInChunks) {
   EXPECT_EQ(*decoded, frame);
 }
 
-TEST(TerminalPictures, SixelAndSymbolsEncode) {
+TEST(TerminalPictures, SixelAndCellsEncode) {
   const platform::Framebuffer frame = TestFrame();
   const std::string sixel = platform::EncodeSixel(frame);
   ASSERT_TRUE(sixel.starts_with("\x1bP")) << "a device control string";
   EXPECT_NE(sixel.find("\"1;1;640;480"), std::string::npos) << "full size, square pixels";
   EXPECT_TRUE(sixel.ends_with("\x1b\\"));
+  EXPECT_NE(platform::EncodeSixel(frame, {512, 384}).find("\"1;1;512;384"), std::string::npos);
 
-  platform::Framebuffer half_white;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 320; ++x) half_white.Set(x, y, 15);
-  }
-  const platform::SymbolArea area{7, 1, 67, 25};
-  const std::string symbols =
-      platform::EncodeSymbols(half_white, area, platform::SymbolColours::kTrueColour);
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_NE(symbols.find("\x1b[" + std::to_string(row) + ";7H"), std::string::npos) << row;
-  }
-  EXPECT_EQ(symbols.find('\n'), std::string::npos) << "rows are placed, not fed";
-  EXPECT_NE(symbols.find("8;2;255;255;255"), std::string::npos) << "white in 24-bit colour";
+  platform::CellPicture cells({3, 2});
+  cells.Set(1, 1, U'\u2501', 10);
+  cells.Set(2, 1, U'A', 10);
+  cells.Set(3, 2, U'\u28ff', 15);
+  const std::string out = platform::EncodeCells(cells);
+  EXPECT_EQ(out, "\x1b[1;1H\x1b[92m\u2501A \x1b[2;1H  \x1b[97m\u28ff")
+      << "rows placed, a colour only where it changes, UTF-8";
+  EXPECT_EQ(platform::EncodeCells(cells, {2, 1}), "\x1b[1;1H\x1b[92m\u2501A")
+      << "cut to a smaller window";
+  const std::string kitty = platform::EncodeKitty(frame, {66, 25});
+  EXPECT_TRUE(kitty.starts_with("\x1b_Ga=T,f=100,q=2,C=1,c=66,r=25,")) << kitty.substr(0, 40);
 }
 
 TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
@@ -181,10 +225,9 @@ TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
     const char* picture_start;  // what the picture begins with after the clear
   };
   const Case cases[] = {
-      {"sixel", "xterm", false, kVt340, "\x1bP"},
+      {"sixel", "xterm", false, kVt340, "\x1b[1;9H\x1bP"},
       {"kitty", "xterm-kitty", false, std::string(kKittyOk) + kVt420, "\x1b_G"},
-      {"symbols", "xterm-256color", false, kVt420, "\x1b[1;7H"},
-      {"sixel through tmux", "tmux-256color", true, kVt340, "\x1bPtmux;\x1b\x1bP"},
+      {"sixel through tmux", "tmux-256color", true, kVt340, "\x1b[1;9H\x1bPtmux;\x1b\x1bP"},
   };
   for (const Case& c : cases) {
     FakeSession session;
@@ -196,16 +239,55 @@ TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
     for (int round = 0; round < 2; ++round) {
       session.written.clear();
       ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk) << c.what;
+      const std::string clear = "\x1b[0;40m\x1b[?25l\x1b[2J\x1b[H";
+      EXPECT_EQ(session.written, clear) << c.what << ": the text screen goes at once";
+      EXPECT_TRUE(session.held) << c.what << ": and the console is not shown over the picture";
+      EXPECT_EQ(device->TextGrid(), platform::CellGridSize{}) << c.what;
+      session.written.clear();
       device->Frame().Set(0, 0, 15);
       device->ShowFrame();
-      const std::string clear = "\x1b[0m\x1b[?25l\x1b[2J\x1b[H";
       ASSERT_TRUE(session.written.starts_with(clear)) << c.what;
       EXPECT_TRUE(session.written.substr(clear.size()).starts_with(c.picture_start)) << c.what;
       device->LeaveGraphicsMode();
+      EXPECT_FALSE(session.held) << c.what;
       EXPECT_TRUE(session.written.ends_with("\x1b[2J\x1b[H\x1b[?25h")) << c.what;
       EXPECT_EQ(session.invalidated, round + 1) << c.what;
     }
     EXPECT_EQ(session.queries, platform::PictureQuery(c.tmux)) << c.what << ": asked once";
+  }
+}
+
+TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
+  struct Case {
+    const char* what;
+    const char* term;
+    const char* forced;
+    std::string answer;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"no pixel protocol", "xterm-256color", nullptr, kVt420, true},
+      {"forced text asks nothing", "xterm", "text", kVt340, false},
+  };
+  for (const Case& c : cases) {
+    FakeSession session;
+    session.answer = c.answer;
+    session.columns = 200;
+    session.rows = 60;
+    platform::MapEnvironment environment;
+    environment.Set("TERM", c.term);
+    if (c.forced) environment.Set("DORVAK_GRAPHICS", c.forced);
+    auto device = platform::MakeTerminalGraphics(session, environment);
+    ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk) << c.what;
+    EXPECT_EQ(device->TextGrid(), (platform::CellGridSize{200, 60})) << c.what;
+    platform::CellPicture cells({200, 60});
+    cells.Set(1, 1, U'x', 10);
+    session.written.clear();
+    device->ShowCells(cells);
+    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos) << c.what;
+    device->LeaveGraphicsMode();
+    EXPECT_EQ(device->TextGrid(), platform::CellGridSize{}) << c.what << ": only while in the mode";
+    EXPECT_EQ(!session.queries.empty(), c.asks) << c.what;
   }
 }
 

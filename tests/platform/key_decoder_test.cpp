@@ -121,8 +121,15 @@ TEST(KeyDecoder, RepliesToAQueryAreCollectedApartFromTheKeys) {
   EXPECT_FALSE(decoder.Holding());
   EXPECT_FALSE(decoder.HasKey());
 
-  // Without a query out, CSI 1;2R is shift-F3.
+  // The window and cell sizes in pixels (CSI 14 t, CSI 16 t) are answers
+  // too, even when they come after the wait has given up on them.
+  decoder.Feed("\x1b[4;400;640t");
   decoder.ExpectReply(false);
+  decoder.Feed("\x1b[6;16;8tz");
+  EXPECT_EQ(decoder.TakeReplies(), "\x1b[4;400;640t\x1b[6;16;8t");
+  EXPECT_EQ(Drain(decoder), (Codes{'z'}));
+
+  // Without a query out, CSI 1;2R is shift-F3.
   decoder.Feed("\x1b[1;2R");
   EXPECT_EQ(Drain(decoder), (Codes{0, 86}));
 }

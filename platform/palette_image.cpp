@@ -1,0 +1,53 @@
+#include "platform/palette_image.h"
+
+#include <algorithm>  // for clamp, min
+#include <array>      // for array
+
+namespace platform {
+
+PaletteImage WholeFrame(const Framebuffer& frame) {
+  return {kGraphicsWidth, kGraphicsHeight, frame.Indices()};
+}
+
+PaletteImage ShrinkKeepingInk(const Framebuffer& frame, int width, int height) {
+  width = std::clamp(width, 1, kGraphicsWidth);
+  height = std::clamp(height, 1, kGraphicsHeight);
+  PaletteImage out{width, height,
+                   std::vector<std::uint8_t>(static_cast<std::size_t>(width) *
+                                             static_cast<std::size_t>(height))};
+  // Source box edges: target pixel t covers [edge[t], edge[t + 1]), so every
+  // source pixel lands in exactly one box and none is skipped.
+  auto edges = [](int target, int source) {
+    std::vector<int> edge(static_cast<std::size_t>(target) + 1);
+    for (int t = 0; t <= target; ++t) edge[static_cast<std::size_t>(t)] = t * source / target;
+    return edge;
+  };
+  const std::vector<int> xs = edges(width, kGraphicsWidth);
+  const std::vector<int> ys = edges(height, kGraphicsHeight);
+  const std::vector<std::uint8_t>& source = frame.Indices();
+  for (int ty = 0; ty < height; ++ty) {
+    for (int tx = 0; tx < width; ++tx) {
+      std::array<int, 16> count{};
+      for (int y = ys[static_cast<std::size_t>(ty)]; y < ys[static_cast<std::size_t>(ty) + 1]; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * kGraphicsWidth;
+        for (int x = xs[static_cast<std::size_t>(tx)]; x < xs[static_cast<std::size_t>(tx) + 1]; ++x)
+          ++count[source[row + static_cast<std::size_t>(x)]];
+      }
+      std::uint8_t best = 0;
+      for (std::uint8_t colour = 1; colour < 16; ++colour)
+        if (count[colour] > 0 && count[colour] >= count[best == 0 ? colour : best]) best = colour;
+      out.pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) +
+                 static_cast<std::size_t>(tx)] = best;
+    }
+  }
+  return out;
+}
+
+PixelSize FitFrame(int width, int height) {
+  if (width >= kGraphicsWidth && height >= kGraphicsHeight) return {kGraphicsWidth, kGraphicsHeight};
+  const int h = std::min(height, width * 3 / 4);
+  if (h < 3) return {};
+  return {h * 4 / 3, h};
+}
+
+}  // namespace platform
