@@ -1,10 +1,14 @@
 // dvinstall: the installer on the user's terminal. Drive A: is the folder
 // holding this program unless DORVAK_DRIVES names A, so a distribution
 // folder installs from A: as it stands.
-#include <cstdio>        // for fprintf
+#include <cstdio>        // for fprintf, fputs
 #include <filesystem>    // for read_symlink
 #include <string>        // for string
 #include <system_error>  // for error_code
+#include <vector>        // for vector
+
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
 
 #include "install/run_installer.h"
 #include "platform/console.h"
@@ -25,7 +29,23 @@ std::string ProgramFolder() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using dorvak::cli::Action;
+  const auto line =
+      dorvak::cli::ParseDvinstallArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action == Action::kHelp) {
+    std::fputs(dorvak::cli::DvinstallUsage().c_str(), stdout);
+    return dorvak::cli::kExitDone;
+  }
+  if (line.action == Action::kVersion) {
+    std::fputs(dorvak::cli::VersionText("dvinstall").c_str(), stdout);
+    return dorvak::cli::kExitDone;
+  }
+  if (line.action == Action::kUsageError) {
+    std::fprintf(stderr, "%s\n", line.error.c_str());
+    return dorvak::cli::kExitUsage;
+  }
+
   platform::ProcessEnvironment environment;
   std::string why;
   auto session = platform::TerminalSession::Open(environment, &why);
