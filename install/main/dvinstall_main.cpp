@@ -1,8 +1,9 @@
 // dvinstall: the installer on the user's terminal. Drive A: is the folder
 // holding this program unless DORVAK_DRIVES names A, so a distribution
-// folder installs from A: as it stands.
+// folder installs from A: as it stands; an installed dvinstall (bin/) takes
+// the installed disk in share/dorvak/ instead.
 #include <cstdio>        // for fprintf, fputs
-#include <filesystem>    // for read_symlink
+#include <filesystem>    // for read_symlink, exists
 #include <string>        // for string
 #include <system_error>  // for error_code
 #include <vector>        // for vector
@@ -21,10 +22,16 @@
 
 namespace {
 
-std::string ProgramFolder() {
+std::string SourceDiskFolder() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : program.parent_path().string();
+  if (error) return {};
+  const auto folder = program.parent_path();
+  const auto installed_disk = folder.parent_path() / "share" / "dorvak";
+  if (!std::filesystem::exists(folder / "DV927.EXE", error) &&
+      std::filesystem::exists(installed_disk / "DV927.EXE", error))
+    return installed_disk.string();
+  return folder.string();
 }
 
 }  // namespace
@@ -54,7 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::DosFileSystem files =
-      platform::DosFileSystem::FromEnvironment(environment, ProgramFolder());
+      platform::DosFileSystem::FromEnvironment(environment, SourceDiskFolder());
   auto graphics = platform::MakeMemoryGraphics();  // the installer draws no graphics
   platform::Console console;
   session->Attach(console);
