@@ -9,7 +9,8 @@ PREFIX ?= /usr/local
 # What building and running needs; the tests need more.
 RUN_PACKAGES := g++ make cmake pkg-config libchafa-dev libglib2.0-dev libpng-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
-                 ghostscript xterm xvfb x11-apps imagemagick groff-base man-db dpkg-dev
+                 ghostscript xterm xvfb x11-apps imagemagick groff-base man-db dpkg-dev \
+                 debootstrap
 PACKAGES := $(RUN_PACKAGES)
 
 # install/ is a folder too: without .PHONY make would call the target done.

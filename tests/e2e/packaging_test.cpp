@@ -1,6 +1,9 @@
 // The installed layout: make install and make uninstall under DESTDIR, the
 // Debian package's contents, and the manual pages rendering cleanly.
 #include <gtest/gtest.h>
+#include <fcntl.h>     // for open
+#include <sys/file.h>  // for flock
+#include <unistd.h>    // for geteuid, close
 
 #include <cstdio>      // for popen
 #include <filesystem>  // for path, recursive_directory_iterator
@@ -53,22 +56,29 @@ const std::set<std::string> kInstalled = {
     "share/dorvak/TEST2.DAT",     "share/dorvak/DORVAK.DOC", "share/dorvak/-READ.ME",
     "share/doc/dorvak/README.md"};
 
-// The install manifest in the build folder is the user's too (make
-// uninstall reads it): this test puts back what was there.
+// Every install, and cpack too, rewrites the install manifest in the build
+// folder, which is the user's (make uninstall reads it): the tests that
+// install take turns and put back what was there.
 class KeptManifest {
  public:
-  KeptManifest() : path_(fs::path(DORVAK_BINARY_DIR) / "install_manifest.txt") {
+  KeptManifest()
+      : lock_(::open((fs::path(DORVAK_BINARY_DIR) / ".packaging-test-lock").c_str(),
+                     O_CREAT | O_RDWR | O_CLOEXEC, 0600)),
+        path_(fs::path(DORVAK_BINARY_DIR) / "install_manifest.txt") {
+    if (lock_ >= 0) ::flock(lock_, LOCK_EX);
     if (fs::exists(path_)) fs::copy_file(path_, saved_.path() / "manifest");
   }
   ~KeptManifest() {
     std::error_code ignored;
     fs::remove(path_, ignored);
     if (fs::exists(saved_.path() / "manifest")) fs::copy_file(saved_.path() / "manifest", path_);
+    if (lock_ >= 0) ::close(lock_);
   }
   KeptManifest(const KeptManifest&) = delete;
   KeptManifest& operator=(const KeptManifest&) = delete;
 
  private:
+  int lock_;
   fs::path path_;
   testing_support::TempFolder saved_;
 };
@@ -107,6 +117,46 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
   EXPECT_EQ(listing.output.find("_tests"), std::string::npos) << listing.output;
   const auto fields = Shell("dpkg-deb -f " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb Depends");
   EXPECT_NE(fields.output.find("libc6"), std::string::npos) << fields.output;  // from shlibdeps
+}
+
+// apt installs the package with its dependencies on a fresh Debian 12 root,
+// the program runs there, and a purge leaves none of its files.
+TEST(DebianPackage, InstallsRunsAndPurgesOnAFreshDebian12) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a Debian 12 root made by debootstrap needs root";
+  if (Shell("command -v debootstrap").exit_code != 0)
+    GTEST_SKIP() << "debootstrap is not installed (make test installs it)";
+  KeptManifest kept;
+  testing_support::TempFolder work;
+  const auto package = Shell("cpack -G DEB --config " +
+                             Quoted(fs::path(DORVAK_BINARY_DIR) / "CPackConfig.cmake") + " -B " +
+                             Quoted(work.path() / "package"));
+  ASSERT_EQ(package.exit_code, 0) << package.output;
+
+  const fs::path root = work.path() / "root";
+  const auto bootstrap = Shell("debootstrap --variant=minbase bookworm " + Quoted(root));
+  if (bootstrap.exit_code != 0)
+    GTEST_SKIP() << "debootstrap could not make a Debian 12 root (are Debian's packages "
+                    "reachable?):\n"
+                 << bootstrap.output.substr(bootstrap.output.size() > 2000 ? bootstrap.output.size() - 2000 : 0);
+  for (const auto& entry : fs::directory_iterator(work.path() / "package"))
+    if (entry.path().extension() == ".deb") fs::copy_file(entry.path(), root / "tmp/dorvak.deb");
+  ASSERT_TRUE(fs::exists(root / "tmp/dorvak.deb"));
+
+  const auto in_root = [&](const std::string& command) {
+    return Shell("chroot " + Quoted(root) + " /bin/sh -c '" + command + "'");
+  };
+  const auto install =
+      in_root("apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/dorvak.deb");
+  ASSERT_EQ(install.exit_code, 0) << install.output;
+  const auto version = in_root("dv927 --version");
+  EXPECT_EQ(version.output, "dv927 (DORVAK) 92.7\n");
+  EXPECT_EQ(in_root("test -e /usr/share/dorvak/DV927.EXE").exit_code, 0);
+
+  const auto purge = in_root("DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq dorvak");
+  ASSERT_EQ(purge.exit_code, 0) << purge.output;
+  EXPECT_NE(in_root("dpkg -s dorvak").exit_code, 0);
+  for (const std::string& file : kInstalled) EXPECT_FALSE(fs::exists(root / "usr" / file)) << file;
+  EXPECT_FALSE(fs::exists(root / "usr/share/dorvak"));
 }
 
 TEST(ManualPages, RenderWithoutWarnings) {
