@@ -129,7 +129,7 @@ std::string Dv927Usage() {
          "  --points             also the 70 points of each curve\n"
          "\n"
          "FILE.DAT is named as on the title screen: upper case, .DAT added, the\n"
-         "current folder in front (drive C: is $HOME).\n"
+         "current folder in front; drive C: is $HOME, and Z:/path is any host path.\n"
          "Exit status: 0 done, 1 the file is refused, 2 wrong arguments,\n"
          "3 the file cannot be read, 4 the printer or output failed.\n"
          "See dv927(1).\n";
