@@ -1,9 +1,11 @@
 #include "cli/batch_print.h"
 
-#include <cerrno>   // for errno
-#include <cstring>  // for strerror
-#include <string>   // for string
-#include <variant>  // for get_if
+#include <cerrno>        // for errno
+#include <cstring>       // for strerror
+#include <filesystem>    // for equivalent
+#include <string>        // for string
+#include <system_error>  // for error_code
+#include <variant>       // for get_if
 
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
@@ -112,9 +114,17 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
 
   if (!line.output) return ToPrinter(report, environment, files, clock, err);
 
+  const std::string& path = *line.output;
+  // The data file is read whole before anything is written, so a report
+  // written over it would leave only the report.
+  if (const auto data_path = files.HostPath(report.file_name); data_path && path != "-") {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(*data_path, path, ignored))
+      return Say(err, kExitUsage, "dv927: --output " + path + " is the data file itself");
+  }
+
   StringSink sink;
   WriteReport(sink, clock, report);
-  const std::string& path = *line.output;
   if (path == "-") {
     if (!WriteAll(out, sink.bytes()))
       return Say(err, kExitOutputFailed,

@@ -149,6 +149,14 @@ TEST_F(BatchPrint, APrinterThatFailsGivesFour) {
   EXPECT_NE(no_folder.err.find("no/such/r.ps"), std::string::npos) << no_folder.err;
 }
 
+TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {
+  const std::string before = home_.Read("WORK/TEST1.DAT");
+  const ProgramResult run = Run({"--print", "test1", "--output", work_ / "TEST1.DAT"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("is the data file itself"), std::string::npos) << run.err;
+  EXPECT_EQ(home_.Read("WORK/TEST1.DAT"), before);
+}
+
 TEST_F(BatchPrint, APdfPathGivesATwoPagePdf) {
   const fs::path pdf = work_ / "report 100%.pdf";  // a blank and a % on the way to gs
   const ProgramResult run = Run({"--print", "TEST2", "--output", pdf});
