@@ -87,11 +87,13 @@ int ToPrinter(PreparedReport& report, const platform::Environment& environment,
                "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");
   auto channel = files.Create(device);
   if (!channel)
-    return Say(err, kExitOutputFailed,
-               "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(channel.error())));
+    return Say(
+        err, kExitOutputFailed,
+        "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(channel.error())));
   if (channel->WriteLine(kReportFirstLine) != platform::DosError::kNone)
-    return Say(err, kExitOutputFailed,
-               "dv927: the printer " + device + " does not respond; it may be off-line, or turned off");
+    return Say(
+        err, kExitOutputFailed,
+        "dv927: the printer " + device + " does not respond; it may be off-line, or turned off");
   DosFileSink sink(*channel);
   auto error = WriteSummaryPage(sink, clock, report.file_name, report.spec, report.results);
   if (error == platform::DosError::kNone) error = WriteGraphPage(sink, report.spec, report.results);
@@ -147,7 +149,8 @@ int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files, std:
   const std::string text =
       EstimatesText(std::get<PreparedReport>(prepared), line.format, line.points);
   if (!WriteAll(out, text))
-    return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
+    return Say(err, kExitOutputFailed,
+               std::string("dv927: standard output: ") + std::strerror(errno));
   return kExitDone;
 }
 

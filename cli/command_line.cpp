@@ -64,13 +64,15 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
     } else if (IsOption(arg, "--output") || arg == "-o") {
       if (line.output) return UsageError(program, "--output is given twice");
       const auto path = OptionValue(args, i, arg == "-o" ? "-o" : "--output");
-      if (!path || path->empty()) return UsageError(program, "--output needs a path, or - for standard output");
+      if (!path || path->empty())
+        return UsageError(program, "--output needs a path, or - for standard output");
       line.output = *path;
     } else if (IsOption(arg, "--format")) {
       const auto value = OptionValue(args, i, "--format");
       if (!value) return UsageError(program, "--format needs text, csv or json");
       const auto format = FormatNamed(*value);
-      if (!format) return UsageError(program, "unknown format '" + *value + "' (text, csv or json)");
+      if (!format)
+        return UsageError(program, "unknown format '" + *value + "' (text, csv or json)");
       line.format = *format;
       format_given = true;
     } else if (arg == "--points") {

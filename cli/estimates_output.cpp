@@ -13,8 +13,8 @@
 namespace dorvak::cli {
 namespace {
 
-constexpr std::array<std::string_view, kFractiles> kFractileNames = {
-    "F95", "F90", "F75", "F50", "F25", "F10", "F05"};
+constexpr std::array<std::string_view, kFractiles> kFractileNames = {"F95", "F90", "F75", "F50",
+                                                                     "F25", "F10", "F05"};
 // The report shows no unconditional mode for a quantity that may be absent.
 constexpr std::string_view kNoMode = "--------";
 
@@ -92,8 +92,8 @@ std::string Text(const PreparedReport& report, bool points) {
   out += "Title      " + Utf8(spec.Title) + "\n";
   out += "Subtitle   " + Utf8(spec.Subtitle) + "\n";
   out += "X axis     " + Utf8(UpperCase(spec.Xlabel)) + "\n";
-  out += "Amounts    " + (report.scale_word.empty() ? std::string("as entered")
-                                                   : "in " + report.scale_word) + "\n";
+  out += "Amounts    " +
+         (report.scale_word.empty() ? std::string("as entered") : "in " + report.scale_word) + "\n";
   for (int k = 0; k < spec.CurveCount; ++k) {
     const CurveSpec& c = spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
@@ -141,7 +141,8 @@ std::string Csv(const PreparedReport& report, bool points) {
     const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
     out += std::to_string(k + 1) + "," + report.scale_word;
-    for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma}) out += "," + FullPrecision(x);
+    for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma})
+      out += "," + FullPrecision(x);
     for (const Side& side : {Conditional(r), Unconditional(r, c)}) {
       out += "," + FullPrecision(side.mean) + "," + FullPrecision(side.median) + ",";
       if (side.has_mode) out += FullPrecision(side.mode);
@@ -158,13 +159,13 @@ std::string Csv(const PreparedReport& report, bool points) {
 }
 
 std::string JsonSide(const Side& side) {
-  std::string out = "{\"mean\": " + JsonNumber(side.mean) + ", \"median\": " +
-                    JsonNumber(side.median) + ", \"mode\": " +
-                    (side.has_mode ? JsonNumber(side.mode) : "null") +
+  std::string out = "{\"mean\": " + JsonNumber(side.mean) +
+                    ", \"median\": " + JsonNumber(side.median) +
+                    ", \"mode\": " + (side.has_mode ? JsonNumber(side.mode) : "null") +
                     ", \"sd\": " + JsonNumber(side.sd) + ", \"fractiles\": {";
   for (std::size_t j = 0; j < kFractiles; ++j)
-    out += (j ? ", \"" : "\"") + std::string(kFractileNames[j]) + "\": " +
-           JsonNumber(side.fractiles[j]);
+    out += (j ? ", \"" : "\"") + std::string(kFractileNames[j]) +
+           "\": " + JsonNumber(side.fractiles[j]);
   return out + "}}";
 }
 

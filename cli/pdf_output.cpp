@@ -5,11 +5,11 @@
 #include <sys/wait.h>  // for waitpid
 #include <unistd.h>    // for access, close, write, unlink
 
-#include <cerrno>    // for errno
-#include <cstdlib>   // for mkstemps
-#include <cstring>   // for strerror
-#include <sstream>   // for istringstream
-#include <vector>    // for vector
+#include <cerrno>   // for errno
+#include <cstdlib>  // for mkstemps
+#include <cstring>  // for strerror
+#include <sstream>  // for istringstream
+#include <vector>   // for vector
 
 extern char** environ;
 
@@ -84,9 +84,14 @@ std::optional<std::string> WritePdf(const std::string& postscript, const std::st
   if (!input.Write(postscript))
     return "cannot write a temporary file for Ghostscript: " + std::string(std::strerror(errno));
 
-  std::vector<std::string> args = {gs,           "-q",          "-dSAFER",
-                                   "-dBATCH",    "-dNOPAUSE",   "-sDEVICE=pdfwrite",
-                                   "-sOutputFile=" + LiteralOutputName(pdf_path), "-f",
+  std::vector<std::string> args = {gs,
+                                   "-q",
+                                   "-dSAFER",
+                                   "-dBATCH",
+                                   "-dNOPAUSE",
+                                   "-sDEVICE=pdfwrite",
+                                   "-sOutputFile=" + LiteralOutputName(pdf_path),
+                                   "-f",
                                    input.path()};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());

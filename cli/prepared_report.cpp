@@ -22,7 +22,8 @@ BatchFault Fault(int exit_code, const std::string& name, std::string_view text) 
   // The screen's messages are framed by blanks; a line on stderr is not.
   const auto first = text.find_first_not_of(' ');
   const auto last = text.find_last_not_of(' ');
-  text = first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+  text =
+      first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
   return BatchFault{exit_code, "dv927: " + name + ": " + std::string(text)};
 }
 

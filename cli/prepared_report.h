@@ -12,8 +12,8 @@
 namespace dorvak::cli {
 
 struct PreparedReport {
-  std::string file_name;   // normalised, as the report names it
-  GraphSpec spec;          // scaled by powers of 1000
+  std::string file_name;  // normalised, as the report names it
+  GraphSpec spec;         // scaled by powers of 1000
   GraphResults results;
   std::string scale_word;  // "MILLION", "10^-3", or empty when not scaled
 };

@@ -18,7 +18,8 @@ platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message) {
 std::optional<std::string_view> CurveSpecFault(const GraphSpec& spec, int curve) {
   const CurveSpec& c = spec.Curves[static_cast<std::size_t>(curve - 1)];
   if (!(0 < c.MP && c.MP <= 1)) return "  Input for marginal probability is out of range  ";
-  if (!(c.Shift < c.F95 && c.F95 < c.F05)) return "  Input for Shift and fractiles is not monotone  ";
+  if (!(c.Shift < c.F95 && c.F95 < c.F05))
+    return "  Input for Shift and fractiles is not monotone  ";
   return std::nullopt;
 }
 

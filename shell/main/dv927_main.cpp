@@ -49,7 +49,8 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
 
 int main(int argc, char** argv) {
   platform::ProcessEnvironment environment;
-  const auto line = dorvak::cli::ParseDv927Arguments(std::vector<std::string>(argv + 1, argv + argc));
+  const auto line =
+      dorvak::cli::ParseDv927Arguments(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action != dorvak::cli::Action::kInteractive) return RunCommandLine(line, environment);
 
   std::string why;

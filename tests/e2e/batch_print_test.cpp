@@ -100,10 +100,10 @@ TEST_F(BatchPrint, GivesTheInteractiveReportOnEveryDestination) {
 TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
   const std::string head = "DORVAK92.7\nT\nS\nX\n";
   WriteData("MP.DAT", head + "2\n1\n0\n1\n2\n0\n0\n1\n2\n");  // curve 2 has MP 0
-  WriteData("MONO.DAT", head + "1\n1\n5\n5\n10\n");          // shift equal to F95
-  WriteData("FLAT.DAT", head + "1\n1\n0\n7\n7\n");           // F95 equal to F05
+  WriteData("MONO.DAT", head + "1\n1\n5\n5\n10\n");           // shift equal to F95
+  WriteData("FLAT.DAT", head + "1\n1\n0\n7\n7\n");            // F95 equal to F05
   WriteData("COUNT.DAT", head + "3\n");
-  WriteData("NEG.DAT", head + "1\n1\n-30\n-20\n-10\n");      // no positive axis
+  WriteData("NEG.DAT", head + "1\n1\n-30\n-20\n-10\n");  // no positive axis
   WriteData("SIG.DAT", "DORVAK92.6\nT\nS\nX\n1\n1\n0\n1\n2\n");
   WriteData("NUM.DAT", head + "1\n1\n0\n1x\n2\n");
   struct Case {
@@ -167,8 +167,8 @@ TEST_F(BatchPrint, APdfPathGivesATwoPagePdf) {
   EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_EQ(rendered.pages, 2);
 
-  const ProgramResult no_gs = Run({"--print", "TEST2", "--output", work_ / "x.pdf"},
-                                  {{"PATH", "/nonexistent"}});
+  const ProgramResult no_gs =
+      Run({"--print", "TEST2", "--output", work_ / "x.pdf"}, {{"PATH", "/nonexistent"}});
   EXPECT_EQ(no_gs.exit_code, 4);
   EXPECT_NE(no_gs.err.find("Ghostscript"), std::string::npos) << no_gs.err;
   EXPECT_FALSE(fs::exists(work_ / "x.pdf"));
@@ -196,8 +196,9 @@ class BatchEstimates : public BatchPrint {
  protected:
   BatchEstimates() {
     // Amounts in millions, a curve with MP below 1 (no unconditional mode).
-    WriteData("SCALED.DAT", "DORVAK92.7\nBig\nSub\nbarrels\n2\n0.8\n0\n1200000\n2500000\n"
-                            "1\n100000\n300000\n900000\n");
+    WriteData("SCALED.DAT",
+              "DORVAK92.7\nBig\nSub\nbarrels\n2\n0.8\n0\n1200000\n2500000\n"
+              "1\n100000\n300000\n900000\n");
   }
 
   std::map<std::string, std::string> Report(const std::string& name) const {
@@ -213,9 +214,9 @@ class BatchEstimates : public BatchPrint {
 // Report name -> estimate name, for curve n.
 std::map<std::string, std::string> EstimateNames(int n) {
   const std::string k = std::to_string(n);
-  std::map<std::string, std::string> names = {{"MPval" + k, "MP"},   {"Shiftval" + k, "Shift"},
+  std::map<std::string, std::string> names = {{"MPval" + k, "MP"},    {"Shiftval" + k, "Shift"},
                                               {"CF95val" + k, "F95"}, {"CF05val" + k, "F05"},
-                                              {"MuVal" + k, "Mu"},   {"SigmaVal" + k, "Sigma"}};
+                                              {"MuVal" + k, "Mu"},    {"SigmaVal" + k, "Sigma"}};
   for (const std::string side : {"Cond", "Uncond"}) {
     for (const std::string what : {"Mean", "Median", "Mode"})
       names[side + what + "Val" + k] = side + what;
@@ -280,7 +281,8 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
       };
       const std::string k = std::to_string(n);
       for (const std::string input : {"MP", "Shift", "Mu", "Sigma"})
-        EXPECT_EQ(shows(curve[input]), report.at(input + (input == "MP" || input == "Shift" ? "val" : "Val") + k));
+        EXPECT_EQ(shows(curve[input]),
+                  report.at(input + (input == "MP" || input == "Shift" ? "val" : "Val") + k));
       EXPECT_EQ(shows(curve["F95"]), report.at("CF95val" + k));
       for (const std::string side : {"Cond", "Uncond"}) {
         const auto& values = curve[side == "Cond" ? "conditional" : "unconditional"];

@@ -37,8 +37,8 @@ ShellRun Shell(const std::string& command) {
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
 std::string Make(const std::string& target, const std::string& more = "") {
-  return "make -s -C " + Quoted(DORVAK_SOURCE_DIR) + " " + target + " BUILD=" +
-         Quoted(DORVAK_BINARY_DIR) + " " + more;
+  return "make -s -C " + Quoted(DORVAK_SOURCE_DIR) + " " + target +
+         " BUILD=" + Quoted(DORVAK_BINARY_DIR) + " " + more;
 }
 
 // Files and links below root, as paths relative to it.
@@ -50,11 +50,16 @@ std::set<std::string> FilesBelow(const fs::path& root) {
   return files;
 }
 
-const std::set<std::string> kInstalled = {
-    "bin/dv927",           "bin/dvinstall",           "share/man/man1/dv927.1",
-    "share/man/man1/dvinstall.1", "share/dorvak/DV927.EXE", "share/dorvak/TEST1.DAT",
-    "share/dorvak/TEST2.DAT",     "share/dorvak/DORVAK.DOC", "share/dorvak/-READ.ME",
-    "share/doc/dorvak/README.md"};
+const std::set<std::string> kInstalled = {"bin/dv927",
+                                          "bin/dvinstall",
+                                          "share/man/man1/dv927.1",
+                                          "share/man/man1/dvinstall.1",
+                                          "share/dorvak/DV927.EXE",
+                                          "share/dorvak/TEST1.DAT",
+                                          "share/dorvak/TEST2.DAT",
+                                          "share/dorvak/DORVAK.DOC",
+                                          "share/dorvak/-READ.ME",
+                                          "share/doc/dorvak/README.md"};
 
 // Every install, and cpack too, rewrites the install manifest in the build
 // folder, which is the user's (make uninstall reads it): the tests that
@@ -90,7 +95,8 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
   testing_support::TempFolder destdir;
   const fs::path prefix = destdir.path() / "opt/dv";
 
-  const auto install = Shell(Make("install", "DESTDIR=" + Quoted(destdir.path()) + " PREFIX=/opt/dv"));
+  const auto install =
+      Shell(Make("install", "DESTDIR=" + Quoted(destdir.path()) + " PREFIX=/opt/dv"));
   ASSERT_EQ(install.exit_code, 0) << install.output;
   EXPECT_EQ(FilesBelow(prefix), kInstalled);
   // The installer's disk holds the installed program itself.
@@ -110,12 +116,15 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
 
   const auto deb = Shell(Make("deb"));
   ASSERT_EQ(deb.exit_code, 0) << deb.output;
-  const auto listing = Shell("dpkg-deb -c " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb");
+  const auto listing =
+      Shell("dpkg-deb -c " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb");
   ASSERT_EQ(listing.exit_code, 0) << listing.output;
   for (const std::string& file : kInstalled)
-    EXPECT_NE(listing.output.find("./usr/" + file), std::string::npos) << file << "\n" << listing.output;
+    EXPECT_NE(listing.output.find("./usr/" + file), std::string::npos) << file << "\n"
+                                                                       << listing.output;
   EXPECT_EQ(listing.output.find("_tests"), std::string::npos) << listing.output;
-  const auto fields = Shell("dpkg-deb -f " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb Depends");
+  const auto fields =
+      Shell("dpkg-deb -f " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb Depends");
   EXPECT_NE(fields.output.find("libc6"), std::string::npos) << fields.output;  // from shlibdeps
 }
 
@@ -127,9 +136,9 @@ TEST(DebianPackage, InstallsRunsAndPurgesOnAFreshDebian12) {
     GTEST_SKIP() << "debootstrap is not installed (make test installs it)";
   KeptManifest kept;
   testing_support::TempFolder work;
-  const auto package = Shell("cpack -G DEB --config " +
-                             Quoted(fs::path(DORVAK_BINARY_DIR) / "CPackConfig.cmake") + " -B " +
-                             Quoted(work.path() / "package"));
+  const auto package =
+      Shell("cpack -G DEB --config " + Quoted(fs::path(DORVAK_BINARY_DIR) / "CPackConfig.cmake") +
+            " -B " + Quoted(work.path() / "package"));
   ASSERT_EQ(package.exit_code, 0) << package.output;
 
   const fs::path root = work.path() / "root";
@@ -137,7 +146,8 @@ TEST(DebianPackage, InstallsRunsAndPurgesOnAFreshDebian12) {
   if (bootstrap.exit_code != 0)
     GTEST_SKIP() << "debootstrap could not make a Debian 12 root (are Debian's packages "
                     "reachable?):\n"
-                 << bootstrap.output.substr(bootstrap.output.size() > 2000 ? bootstrap.output.size() - 2000 : 0);
+                 << bootstrap.output.substr(
+                        bootstrap.output.size() > 2000 ? bootstrap.output.size() - 2000 : 0);
   for (const auto& entry : fs::directory_iterator(work.path() / "package"))
     if (entry.path().extension() == ".deb") fs::copy_file(entry.path(), root / "tmp/dorvak.deb");
   ASSERT_TRUE(fs::exists(root / "tmp/dorvak.deb"));
@@ -145,8 +155,9 @@ TEST(DebianPackage, InstallsRunsAndPurgesOnAFreshDebian12) {
   const auto in_root = [&](const std::string& command) {
     return Shell("chroot " + Quoted(root) + " /bin/sh -c '" + command + "'");
   };
-  const auto install =
-      in_root("apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq /tmp/dorvak.deb");
+  const auto install = in_root(
+      "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "
+      "/tmp/dorvak.deb");
   ASSERT_EQ(install.exit_code, 0) << install.output;
   const auto version = in_root("dv927 --version");
   EXPECT_EQ(version.output, "dv927 (DORVAK) 92.7\n");
