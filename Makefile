@@ -1,28 +1,51 @@
-# make run  - set up, build, and start dv927 in a demo folder with the sample files
-# make test - set up, build, and run every test
+# make run       - set up, build, and start dv927 in a demo folder with the sample files
+# make test      - set up (test packages too), build with -Werror, and run every test
+# make install   - install under PREFIX (default /usr/local); DESTDIR is honoured
+# make uninstall - remove what the last install wrote
+# make deb       - build the Debian package build/dorvak_<version>_<arch>.deb
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PACKAGES := g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libpng-dev ghostscript tmux \
-            xterm xvfb x11-apps imagemagick xfonts-base
-PACKAGES += libcups2-dev cups-daemon cups-client
+PREFIX ?= /usr/local
+# What building and running needs; the tests need more.
+RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
+                 ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
+                 groff-base man-db dpkg-dev debootstrap cups-daemon cups-client
+PACKAGES := $(RUN_PACKAGES)
 
-.PHONY: run test build deps configure clean
+# install/ is a folder too: without .PHONY make would call the target done.
+.PHONY: run test build deps test-deps configure install uninstall deb clean
 
 run: build
-	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
-	@cp dist/TEST1.DAT dist/TEST2.DAT $(BUILD)/demo/
+	@mkdir -p $(BUILD)/demo
+	@for f in TEST1.DAT TEST2.DAT; do \
+	  test -e $(BUILD)/demo/$$f || cp dist/$$f $(BUILD)/demo/; \
+	done
 	@echo "Demo folder: $(BUILD)/demo (printing writes REPORT.PS there)"
 	cd $(BUILD)/demo && DVPRPORT=REPORT.PS ../shell/dv927
 
-test: build
+test: PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
+test: test-deps
+	cmake -S . -B $(BUILD) -DDORVAK_WERROR=ON -DDORVAK_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-deps: deps configure
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 # Installs the Debian packages that are missing (as root), or says how to.
 deps:

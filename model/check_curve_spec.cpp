@@ -15,12 +15,16 @@ platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message) {
   return platform::NormalEnd();
 }
 
-platform::MaybeEnd CheckCurveSpec(platform::Pc& pc, const GraphSpec& spec, int curve) {
+std::optional<std::string_view> CurveSpecFault(const GraphSpec& spec, int curve) {
   const CurveSpec& c = spec.Curves[static_cast<std::size_t>(curve - 1)];
-  if (!(0 < c.MP && c.MP <= 1))
-    return RefusePrint(pc, "  Input for marginal probability is out of range  ");
+  if (!(0 < c.MP && c.MP <= 1)) return "  Input for marginal probability is out of range  ";
   if (!(c.Shift < c.F95 && c.F95 < c.F05))
-    return RefusePrint(pc, "  Input for Shift and fractiles is not monotone  ");
+    return "  Input for Shift and fractiles is not monotone  ";
+  return std::nullopt;
+}
+
+platform::MaybeEnd CheckCurveSpec(platform::Pc& pc, const GraphSpec& spec, int curve) {
+  if (const auto message = CurveSpecFault(spec, curve)) return RefusePrint(pc, *message);
   return std::nullopt;
 }
 

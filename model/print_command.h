@@ -2,10 +2,12 @@
 // on the printer named by DVPRPORT. Every way out ends the program.
 #pragma once
 
+#include <optional>     // for optional
 #include <string>       // for string
 #include <string_view>  // for string_view
 
 #include "model/graph_spec.h"
+#include "platform/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -17,6 +19,20 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
 platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
                                     GraphSpec& spec);
 platform::MaybeEnd CheckCurveSpec(platform::Pc& pc, const GraphSpec& spec, int curve);
+
+// Why the print-time reader gives up on a file: the DOS error of the I/O
+// error stop, or the message of a file it will not print. The command line
+// reports these itself, without a screen.
+struct SpecFault {
+  int runtime_error = 0;  // 0 for a refusal
+  std::string_view refusal;
+};
+// With scale_word, also the word the scaling put in front of Xlabel ("" when
+// the amounts are as entered).
+std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
+                                  GraphSpec& spec, std::string* scale_word = nullptr);
+// The message of a curve that fails its checks, or nothing.
+std::optional<std::string_view> CurveSpecFault(const GraphSpec& spec, int curve);
 // A file the print command will not print: the message at (18, 15) in black
 // on light grey, a beep, and the normal end.
 platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message);

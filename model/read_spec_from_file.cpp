@@ -12,9 +12,9 @@ namespace {
 
 constexpr std::string_view kCountMessage = "  Input for number of curves is out of range  ";
 
-platform::ProgramEnd BadNumber() {
-  return platform::RuntimeErrorEnd(platform::DosError::kInvalidNumericFormat);
-}
+SpecFault IoStop(platform::DosError error) { return SpecFault{platform::Code(error), {}}; }
+SpecFault Refusal(std::string_view message) { return SpecFault{0, message}; }
+SpecFault BadNumber() { return IoStop(platform::DosError::kInvalidNumericFormat); }
 
 // A real as a token of its own; the end of the file reads as 0.
 std::optional<double> Real(DataFileReader& reader) {
@@ -27,14 +27,13 @@ std::optional<double> Real(DataFileReader& reader) {
 
 }  // namespace
 
-platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
-                                    GraphSpec& spec) {
-  auto file = pc.files.OpenRead(file_name);
-  if (!file) return platform::RuntimeErrorEnd(file.error());
+std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
+                                  GraphSpec& spec, std::string* scale_word) {
+  auto file = files.OpenRead(file_name);
+  if (!file) return IoStop(file.error());
   auto contents = file->ReadAll();
-  if (!contents) return platform::RuntimeErrorEnd(contents.error());
-  if (const auto error = file->Close(); error != platform::DosError::kNone)
-    return platform::RuntimeErrorEnd(error);
+  if (!contents) return IoStop(contents.error());
+  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
 
   DataFileReader reader(std::move(*contents));
   reader.ReadLine(0);  // the signature, checked at start-up
@@ -47,7 +46,7 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
   const auto count = count_token.empty() ? std::optional<int>(0) : ParseWholeNumber(count_token);
   if (!count) return BadNumber();
   // The request has room for two curves; the editor writes no other count.
-  if (*count != 1 && *count != 2) return RefusePrint(pc, kCountMessage);
+  if (*count != 1 && *count != 2) return Refusal(kCountMessage);
   spec.CurveCount = *count;
 
   for (int k = 1; k <= spec.CurveCount; ++k) {
@@ -57,11 +56,26 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
       if (!value) return BadNumber();
       *field = *value;
     }
-    if (auto end = CheckCurveSpec(pc, spec, k)) return end;
+    if (const auto message = CurveSpecFault(spec, k)) return Refusal(*message);
   }
 
-  if (!ScaleMagnitude(spec)) return RefusePrint(pc, kNoAxisMessage);
+  if (scale_word) {
+    // The same scaling over an empty title leaves the word and a blank.
+    GraphSpec probe = spec;
+    probe.Xlabel.clear();
+    ScaleMagnitude(probe);
+    *scale_word = probe.Xlabel.empty() ? "" : probe.Xlabel.substr(0, probe.Xlabel.size() - 1);
+  }
+  if (!ScaleMagnitude(spec)) return Refusal(kNoAxisMessage);
   return std::nullopt;
+}
+
+platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
+                                    GraphSpec& spec) {
+  const auto fault = ReadSpec(pc.files, file_name, spec);
+  if (!fault) return std::nullopt;
+  if (fault->runtime_error != 0) return platform::RuntimeErrorEnd(fault->runtime_error);
+  return RefusePrint(pc, fault->refusal);
 }
 
 }  // namespace dorvak

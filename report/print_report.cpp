@@ -14,7 +14,6 @@
 namespace dorvak {
 namespace {
 
-inline constexpr std::string_view kFirstLine = "%!PS-Adobe-1.0";
 inline constexpr int kYellow = 14;
 
 void ShowPrinterDialogue(platform::Pc& pc) {
@@ -40,7 +39,7 @@ char ReadRetryOrQuit(platform::Pc& pc) {
 
 // The first line goes through, or the user quits (the end is returned).
 platform::MaybeEnd WriteFirstLine(platform::Pc& pc, platform::DosFile& channel) {
-  while (channel.WriteLine(kFirstLine) != platform::DosError::kNone) {
+  while (channel.WriteLine(kReportFirstLine) != platform::DosError::kNone) {
     ShowPrinterDialogue(pc);
     Beep(pc);
     if (ReadRetryOrQuit(pc) == 'Q') {

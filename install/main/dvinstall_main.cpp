@@ -1,10 +1,15 @@
 // dvinstall: the installer on the user's terminal. Drive A: is the folder
 // holding this program unless DORVAK_DRIVES names A, so a distribution
-// folder installs from A: as it stands.
-#include <cstdio>        // for fprintf
-#include <filesystem>    // for read_symlink
+// folder installs from A: as it stands; an installed dvinstall (bin/) takes
+// the installed disk in share/dorvak/ instead.
+#include <cstdio>        // for fprintf, fputs
+#include <filesystem>    // for read_symlink, exists
 #include <string>        // for string
 #include <system_error>  // for error_code
+#include <vector>        // for vector
+
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
 
 #include "install/run_installer.h"
 #include "platform/console.h"
@@ -17,15 +22,37 @@
 
 namespace {
 
-std::string ProgramFolder() {
+std::string SourceDiskFolder() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string() : program.parent_path().string();
+  if (error) return {};
+  const auto folder = program.parent_path();
+  const auto installed_disk = folder.parent_path() / "share" / "dorvak";
+  if (!std::filesystem::exists(folder / "DV927.EXE", error) &&
+      std::filesystem::exists(installed_disk / "DV927.EXE", error))
+    return installed_disk.string();
+  return folder.string();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  using dorvak::cli::Action;
+  const auto line =
+      dorvak::cli::ParseDvinstallArguments(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action == Action::kHelp) {
+    std::fputs(dorvak::cli::DvinstallUsage().c_str(), stdout);
+    return dorvak::cli::kExitDone;
+  }
+  if (line.action == Action::kVersion) {
+    std::fputs(dorvak::cli::VersionText("dvinstall").c_str(), stdout);
+    return dorvak::cli::kExitDone;
+  }
+  if (line.action == Action::kUsageError) {
+    std::fprintf(stderr, "%s\n", line.error.c_str());
+    return dorvak::cli::kExitUsage;
+  }
+
   platform::ProcessEnvironment environment;
   std::string why;
   auto session = platform::TerminalSession::Open(environment, &why);
@@ -34,7 +61,7 @@ int main() {
     return 1;
   }
   platform::DosFileSystem files =
-      platform::DosFileSystem::FromEnvironment(environment, ProgramFolder());
+      platform::DosFileSystem::FromEnvironment(environment, SourceDiskFolder());
   auto graphics = platform::MakeMemoryGraphics();  // the installer draws no graphics
   platform::Console console;
   session->Attach(console);

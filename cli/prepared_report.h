@@ -1,0 +1,30 @@
+// A data file named on the command line, read, checked and fitted as the
+// print command does it: the same name normalisation as the title screen,
+// the same refusals, the same reader.
+#pragma once
+
+#include <string>   // for string
+#include <variant>  // for variant
+
+#include "model/graph_spec.h"
+#include "platform/dos_files.h"
+
+namespace dorvak::cli {
+
+struct PreparedReport {
+  std::string file_name;  // normalised, as the report names it
+  GraphSpec spec;         // scaled by powers of 1000
+  GraphResults results;
+  std::string scale_word;  // "MILLION", "10^-3", or empty when not scaled
+};
+
+// Why there is no report: the exit code and the one line for stderr.
+struct BatchFault {
+  int exit_code = 0;
+  std::string message;
+};
+
+std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
+                                                       const std::string& typed_name);
+
+}  // namespace dorvak::cli

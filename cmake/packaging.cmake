@@ -1,0 +1,19 @@
+# The Debian package: `make deb` (cpack -G DEB in the build folder) gives
+# dorvak_<version>_<arch>.deb, installed under /usr, with the shared-library
+# dependencies worked out by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME dorvak)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "resource assessment with shifted lognormal distributions, in the terminal")
+set(CPACK_PACKAGE_DESCRIPTION
+    "DORVAK fits a shifted lognormal distribution through the F95 and F05 fractiles of one or two\n uncertain quantities, shows the estimates and the exceedance curves in a terminal and\n prints a two-page PostScript report. The package holds dv927, the installer dvinstall,\n their manual pages, the sample data files and the user's guide.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DORVAK developers <dorvak@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Ghostscript only for reports written as PDF.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "ghostscript, cups-client")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

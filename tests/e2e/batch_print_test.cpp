@@ -1,0 +1,321 @@
+// dv927's batch forms with the real program and no terminal: --print gives
+// the interactive report's bytes and its refusals as exit codes, a PDF goes
+// through Ghostscript, --estimates agrees with the report in every format.
+#include <gtest/gtest.h>
+
+#include <filesystem>  // for path, copy_file, exists
+#include <fstream>     // for ifstream
+#include <map>         // for map
+#include <nlohmann/json.hpp>
+#include <regex>    // for regex, sregex_iterator
+#include <sstream>  // for istringstream
+#include <string>   // for string
+#include <vector>   // for vector
+
+#include "model/axis_scaling.h"
+#include "tests/report/report_fixtures.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramResult;
+
+std::string Golden(const std::string& name) {
+  std::ifstream in(fs::path(DORVAK_SOURCE_DIR) / "tests/report/golden" / name, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The report without its second line, the headline with the clock.
+std::string WithoutHeadline(std::string stream) {
+  const auto start = stream.find("\r\n") + 2;
+  const auto end = stream.find("\r\n", start);
+  if (start < 2 || end == std::string::npos) return stream;
+  return stream.erase(start, end + 2 - start);
+}
+
+// Every "/Name {(text)} def" of the summary page: the value texts.
+std::map<std::string, std::string> ReportValues(const std::string& stream) {
+  std::map<std::string, std::string> values;
+  const std::regex definition(R"(/(\w+val[12]|\w+Val[12]) \{\(([^)]*)\)\} def)");
+  for (auto it = std::sregex_iterator(stream.begin(), stream.end(), definition);
+       it != std::sregex_iterator(); ++it)
+    values.emplace((*it)[1].str(), (*it)[2].str());  // the summary page comes first
+  return values;
+}
+
+// HOME is the test's folder and the program starts in ~/WORK, so the data
+// files are C:\WORK\... as in the golden reports.
+class BatchPrint : public testing::Test {
+ protected:
+  BatchPrint() : work_(home_.path() / "WORK") {
+    fs::create_directories(work_);
+    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
+      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
+  }
+
+  ProgramResult Run(std::vector<std::string> args,
+                    std::map<std::string, std::string> environment = {}) const {
+    args.insert(args.begin(), DV927_PATH);
+    environment["HOME"] = home_.path().string();
+    return testing_support::RunProgram({args, work_, environment});
+  }
+
+  void WriteData(const std::string& name, const std::string& lines) const {
+    std::string crlf;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) crlf += line + "\r\n";
+    home_.Write("WORK/" + name, crlf);
+  }
+
+  testing_support::TempFolder home_;
+  fs::path work_;
+};
+
+TEST_F(BatchPrint, GivesTheInteractiveReportOnEveryDestination) {
+  for (const std::string name : {"TEST1", "TEST2"}) {
+    const std::string golden = WithoutHeadline(Golden(name + ".PS"));
+    ASSERT_FALSE(golden.empty());
+
+    // Typed as on the title screen: lower case, no extension.
+    const ProgramResult to_stdout = Run({"--print", "test" + name.substr(4), "--output", "-"});
+    EXPECT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+    EXPECT_EQ(WithoutHeadline(to_stdout.out), golden) << name;
+    EXPECT_EQ(to_stdout.err, "");
+
+    const ProgramResult to_file = Run({"--print", name, "--output", work_ / "out.ps"});
+    EXPECT_EQ(to_file.exit_code, 0) << to_file.err;
+    EXPECT_EQ(WithoutHeadline(home_.Read("WORK/out.ps")), golden) << name;
+
+    // Without --output: the DVPRPORT device, here a file in the current folder.
+    const ProgramResult to_port = Run({"--print", name}, {{"DVPRPORT", "PORT.PS"}});
+    EXPECT_EQ(to_port.exit_code, 0) << to_port.err;
+    EXPECT_EQ(WithoutHeadline(home_.Read("WORK/PORT.PS")), golden) << name;
+  }
+}
+
+TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
+  const std::string head = "DORVAK92.7\nT\nS\nX\n";
+  WriteData("MP.DAT", head + "2\n1\n0\n1\n2\n0\n0\n1\n2\n");  // curve 2 has MP 0
+  WriteData("MONO.DAT", head + "1\n1\n5\n5\n10\n");           // shift equal to F95
+  WriteData("FLAT.DAT", head + "1\n1\n0\n7\n7\n");            // F95 equal to F05
+  WriteData("COUNT.DAT", head + "3\n");
+  WriteData("NEG.DAT", head + "1\n1\n-30\n-20\n-10\n");  // no positive axis
+  WriteData("SIG.DAT", "DORVAK92.6\nT\nS\nX\n1\n1\n0\n1\n2\n");
+  WriteData("NUM.DAT", head + "1\n1\n0\n1x\n2\n");
+  struct Case {
+    std::string file;
+    int exit_code;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"mp", 1, "C:\\WORK\\MP.DAT: Input for marginal probability is out of range\n"},
+      {"mono", 1, "C:\\WORK\\MONO.DAT: Input for Shift and fractiles is not monotone\n"},
+      {"flat", 1, "Input for Shift and fractiles is not monotone\n"},
+      {"count", 1, "Input for number of curves is out of range\n"},
+      {"neg", 1, "Input amounts leave no positive axis to plot\n"},
+      {"sig", 1, "is not a valid DORVAK data file"},
+      {"lpt1.dat", 1, "LPT1.DAT: conflicts with a reserved DOS name."},
+      {"num", 3, "Runtime error 106: invalid numeric format\n"},
+      {"missing", 3, "C:\\WORK\\MISSING.DAT: Runtime error 2: file not found\n"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Run({"--print", c.file}, {{"DVPRPORT", "PORT.PS"}});
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.file << ": " << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.file << ": " << run.err;
+    EXPECT_EQ(run.err.rfind("dv927: ", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(work_ / "PORT.PS")) << c.file;
+    // --estimates reads with the same checks.
+    EXPECT_EQ(Run({"--estimates", c.file}).exit_code, c.exit_code) << c.file;
+  }
+}
+
+TEST_F(BatchPrint, APrinterThatFailsGivesFour) {
+  const ProgramResult unset = Run({"--print", "TEST1"});
+  EXPECT_EQ(unset.exit_code, 4);
+  EXPECT_NE(unset.err.find("DVPRPORT"), std::string::npos) << unset.err;
+
+  if (fs::exists("/dev/lp2") || fs::exists("/dev/usb/lp2"))
+    GTEST_SKIP() << "this machine has a third printer port";
+  const ProgramResult offline = Run({"--print", "TEST1"}, {{"DVPRPORT", "LPT3"}});
+  EXPECT_EQ(offline.exit_code, 4);
+  EXPECT_NE(offline.err.find("LPT3 does not respond"), std::string::npos) << offline.err;
+
+  const ProgramResult no_folder = Run({"--print", "TEST1", "--output", work_ / "no/such/r.ps"});
+  EXPECT_EQ(no_folder.exit_code, 4);
+  EXPECT_NE(no_folder.err.find("no/such/r.ps"), std::string::npos) << no_folder.err;
+}
+
+TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {
+  const std::string before = home_.Read("WORK/TEST1.DAT");
+  const ProgramResult run = Run({"--print", "test1", "--output", work_ / "TEST1.DAT"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("is the data file itself"), std::string::npos) << run.err;
+  EXPECT_EQ(home_.Read("WORK/TEST1.DAT"), before);
+}
+
+TEST_F(BatchPrint, APdfPathGivesATwoPagePdf) {
+  const fs::path pdf = work_ / "report 100%.pdf";  // a blank and a % on the way to gs
+  const ProgramResult run = Run({"--print", "TEST2", "--output", pdf});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(home_.Read("WORK/report 100%.pdf").substr(0, 5), "%PDF-");
+  fs::copy_file(pdf, work_ / "plain.pdf");  // the renderer's page names take no %
+  const auto rendered = report_test::RunGhostscript(work_ / "plain.pdf");
+  EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
+  EXPECT_EQ(rendered.pages, 2);
+
+  const ProgramResult no_gs =
+      Run({"--print", "TEST2", "--output", work_ / "x.pdf"}, {{"PATH", "/nonexistent"}});
+  EXPECT_EQ(no_gs.exit_code, 4);
+  EXPECT_NE(no_gs.err.find("Ghostscript"), std::string::npos) << no_gs.err;
+  EXPECT_FALSE(fs::exists(work_ / "x.pdf"));
+}
+
+TEST_F(BatchPrint, HelpVersionAndUsageNeedNoTerminal) {
+  for (const char* program : {DV927_PATH, DVINSTALL_PATH}) {
+    const std::string name = fs::path(program).filename();
+    const auto help = testing_support::RunProgram({{program, "--help"}, work_, {}});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("Usage: " + name, 0), 0u) << help.out;
+    const auto version = testing_support::RunProgram({{program, "--version"}, work_, {}});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, name + " (DORVAK) 92.7\n");
+    const auto wrong = testing_support::RunProgram({{program, "--frobnicate"}, work_, {}});
+    EXPECT_EQ(wrong.exit_code, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, name + ": unknown option '--frobnicate'; try '" + name + " --help'\n");
+  }
+}
+
+// The estimates against the report's own value texts: the text table shows
+// them as they stand, CSV and JSON give the full values they come from.
+class BatchEstimates : public BatchPrint {
+ protected:
+  BatchEstimates() {
+    // Amounts in millions, a curve with MP below 1 (no unconditional mode).
+    WriteData("SCALED.DAT",
+              "DORVAK92.7\nBig\nSub\nbarrels\n2\n0.8\n0\n1200000\n2500000\n"
+              "1\n100000\n300000\n900000\n");
+  }
+
+  std::map<std::string, std::string> Report(const std::string& name) const {
+    const ProgramResult run = Run({"--print", name, "--output", "-"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return ReportValues(run.out);
+  }
+
+  static constexpr const char* kSides[] = {"Cond", "Uncond"};
+  static constexpr const char* kFractiles[] = {"F95", "F90", "F75", "F50", "F25", "F10", "F05"};
+};
+
+// Report name -> estimate name, for curve n.
+std::map<std::string, std::string> EstimateNames(int n) {
+  const std::string k = std::to_string(n);
+  std::map<std::string, std::string> names = {{"MPval" + k, "MP"},    {"Shiftval" + k, "Shift"},
+                                              {"CF95val" + k, "F95"}, {"CF05val" + k, "F05"},
+                                              {"MuVal" + k, "Mu"},    {"SigmaVal" + k, "Sigma"}};
+  for (const std::string side : {"Cond", "Uncond"}) {
+    for (const std::string what : {"Mean", "Median", "Mode"})
+      names[side + what + "Val" + k] = side + what;
+    names[side + "SDval" + k] = side + "SD";
+    for (const std::string f : {"F95", "F90", "F75", "F50", "F25", "F10", "F05"})
+      names[side + f + "val" + k] = side + f;
+  }
+  return names;
+}
+
+// The report's text for a full value; "--------" stands for no value.
+std::string AsReportShows(const std::string& full) {
+  return full.empty() ? "--------" : dorvak::FormatValue(std::stod(full));
+}
+
+TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
+  for (const std::string name : {"TEST1", "TEST2", "SCALED"}) {
+    const auto report = Report(name);
+    const ProgramResult run = Run({"--estimates", name, "--format", "csv", "--points"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::istringstream csv(run.out);
+    std::string header_line;
+    std::getline(csv, header_line);
+    std::vector<std::string> header;
+    std::istringstream header_fields(header_line);
+    for (std::string field; std::getline(header_fields, field, ',');) header.push_back(field);
+    ASSERT_EQ(header.size(), 2u + 6u + 22u + 140u) << header_line;
+
+    int rows = 0;
+    for (std::string row; std::getline(csv, row);) {
+      ++rows;
+      std::vector<std::string> fields;
+      std::istringstream row_fields(row);
+      for (std::string field; std::getline(row_fields, field, ',');) fields.push_back(field);
+      if (row.back() == ',') fields.emplace_back();
+      ASSERT_EQ(fields.size(), header.size()) << row;
+      std::map<std::string, std::string> by_name;
+      for (std::size_t i = 0; i < header.size(); ++i) by_name[header[i]] = fields[i];
+      EXPECT_EQ(by_name["curve"], std::to_string(rows));
+      EXPECT_EQ(by_name["scale"], name == "SCALED" ? "MILLION" : "");
+      for (const auto& [in_report, estimate] : EstimateNames(rows))
+        EXPECT_EQ(AsReportShows(by_name[estimate]), report.at(in_report))
+            << name << " " << in_report;
+    }
+    EXPECT_EQ(rows, name == "TEST1" ? 1 : 2) << run.out;
+  }
+}
+
+TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
+  for (const std::string name : {"TEST2", "SCALED"}) {
+    const auto report = Report(name);
+    const ProgramResult run = Run({"--estimates", name, "--format", "json", "--points"});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["scale"], name == "SCALED" ? "MILLION" : "");
+    EXPECT_EQ(json["file"], "C:\\WORK\\" + name + ".DAT");
+    ASSERT_EQ(json["curves"].size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+      const auto& curve = json["curves"][static_cast<std::size_t>(n - 1)];
+      const auto shows = [](const nlohmann::json& value) {
+        return value.is_null() ? std::string("--------") : dorvak::FormatValue(value.get<double>());
+      };
+      const std::string k = std::to_string(n);
+      for (const std::string input : {"MP", "Shift", "Mu", "Sigma"})
+        EXPECT_EQ(shows(curve[input]),
+                  report.at(input + (input == "MP" || input == "Shift" ? "val" : "Val") + k));
+      EXPECT_EQ(shows(curve["F95"]), report.at("CF95val" + k));
+      for (const std::string side : {"Cond", "Uncond"}) {
+        const auto& values = curve[side == "Cond" ? "conditional" : "unconditional"];
+        EXPECT_EQ(shows(values["mean"]), report.at(side + "MeanVal" + k));
+        EXPECT_EQ(shows(values["median"]), report.at(side + "MedianVal" + k));
+        EXPECT_EQ(shows(values["mode"]), report.at(side + "ModeVal" + k)) << name << side << k;
+        EXPECT_EQ(shows(values["sd"]), report.at(side + "SDval" + k));
+        for (const std::string f : {"F95", "F90", "F75", "F50", "F25", "F10", "F05"})
+          EXPECT_EQ(shows(values["fractiles"][f]), report.at(side + f + "val" + k));
+      }
+      ASSERT_EQ(curve["points"].size(), 70u);
+      EXPECT_LE(curve["points"][0]["x"].get<double>(), curve["points"][69]["x"].get<double>());
+    }
+  }
+}
+
+TEST_F(BatchEstimates, TextShowsTheReportsTexts) {
+  const auto report = Report("SCALED");
+  const ProgramResult run = Run({"--estimates", "SCALED"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("Amounts    in MILLION\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("X axis     MILLION BARRELS\n"), std::string::npos) << run.out;
+  // Row "Mean" of curve 1: conditional then unconditional.
+  const std::regex mean_row(R"(\n  Mean +(\S+) +(\S+)\n)");
+  std::smatch row;
+  ASSERT_TRUE(std::regex_search(run.out, row, mean_row)) << run.out;
+  EXPECT_EQ(row[1], report.at("CondMeanVal1"));
+  EXPECT_EQ(row[2], report.at("UncondMeanVal1"));
+  const std::regex mode_row(R"(\n  Mode +(\S+) +(\S+)\n)");
+  ASSERT_TRUE(std::regex_search(run.out, row, mode_row)) << run.out;
+  EXPECT_EQ(row[2], "--------");
+  EXPECT_EQ(run.out.find("Point"), std::string::npos);
+  EXPECT_NE(Run({"--estimates", "SCALED", "--points"}).out.find("Point"), std::string::npos);
+}
+
+}  // namespace
