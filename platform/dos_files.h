@@ -15,6 +15,9 @@
 // used; reading any device gives the end at once. ".." never climbs above a
 // drive's root (3, path not found), and names with wildcards or control
 // characters are refused (3) as DOS refuses them.
+// Only regular files are files: a named pipe, a terminal or another special
+// file (not a device name) is a file that cannot be opened (5), and opening
+// never blocks.
 // Every failing operation gives a DOS error code. A file without its owner
 // write bit is read-only (5 on opening it for writing); a folder without its
 // owner write bit is a write-protected disk (150 on creating in it). Both are
@@ -118,10 +121,19 @@ class DosFileSystem {
   IoResult<DosFile> CreateNew(std::string_view dos_name);
   DosError Erase(std::string_view dos_name);
   DosError MakeDirectory(std::string_view dos_name);
-  // Replaces the file's contents as a whole: the new text goes to a temporary
-  // file in the same folder, which is then renamed over the old one, so a
-  // failed write leaves the previous file whole. A read-only file gives 5 and
-  // is left untouched.
+  // Creates a file that takes the place of an old one only when it is closed
+  // whole: it is written under a temporary name in the old file's folder and
+  // a successful Close() renames it over the old file, so the old file is
+  // either kept whole or replaced whole. Dropped without a successful Close,
+  // it is erased. A symbolic link is followed, so the linked file is
+  // replaced and the link stays; the new file keeps the old one's owner,
+  // group and mode, and a file with other hard links (or an owner a new file
+  // cannot have) gets the content copied into itself once it is safe in the
+  // temporary file. Ending signals wait until the file is in place or
+  // erased. The errors are those of Create; a device is opened as by Create.
+  IoResult<DosFile> CreateReplacing(std::string_view dos_name);
+  // Replaces the file's contents as a whole, through CreateReplacing. A
+  // read-only file gives 5 and is left untouched.
   DosError ReplaceFile(std::string_view dos_name, std::string_view contents);
 
   // Points a device at another host path, for tests (a missing path is a

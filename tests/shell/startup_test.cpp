@@ -50,6 +50,8 @@ TEST(IsReservedDeviceNameTest, ComparesTheLastPartWithoutExtension) {
   const Case cases[] = {
       {"con", true},           {"Lpt1.dat", true},       {"C:\\ANY\\PRN.XYZ", true},
       {"C:\\WORK\\NUL.DAT", true}, {"\\a\\b\\com4", true}, {"AUX", true},
+      {"COM1", true},          {"com2.dat", true},       {"COM3", true},
+      {"LPT2", true},          {"lpt3", true},
       {"CON1", false},         {"A:CON", false},         {"C:\\WORK\\A:CON.DAT", false},
       {"COM5", false},         {"LPT", false},           {"C:\\CON\\X.DAT", false},
       {"", false},
