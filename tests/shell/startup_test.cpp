@@ -201,8 +201,9 @@ TEST(MainLoopTest, DecliningToCreateLeavesNoFile) {
   asked.keys().Type("new\r");
   EXPECT_THROW(MainLoop(asked.pc()), KeyScriptExhausted);
   EXPECT_EQ(Trimmed(asked.Row(12)), "         does not exist. OK to create it? Enter Y or N:");
-  // The test file exists only while the question waits.
-  EXPECT_TRUE(std::filesystem::exists(asked.work() / "NEW.DAT"));
+  // The test file is gone before the answer is read: a program killed at the
+  // question leaves no empty file that the next run would refuse.
+  EXPECT_FALSE(std::filesystem::exists(asked.work() / "NEW.DAT"));
 }
 
 TEST(MainLoopTest, YesStartsEditingTheNewFile) {
@@ -243,7 +244,9 @@ TEST(MainLoopTest, ANameCutAtSixtyIsTheOneUsed) {
   EXPECT_THROW(MainLoop(pc), KeyScriptExhausted);
   const std::string name = "C:\\" + folder + "\\ABCDEF";
   EXPECT_EQ(t.Row(9, 10, 66), "   " + name + "   ");
-  EXPECT_TRUE(std::filesystem::exists(t.drive_c().path() / folder / "ABCDEF"));  // the test file
+  t.keys().Type("abcdefgh\ry").Code(27).Type("x");  // create, leave the form, save
+  EXPECT_EQ(MainLoop(pc), platform::NormalEnd());
+  EXPECT_TRUE(std::filesystem::exists(t.drive_c().path() / folder / "ABCDEF"));
 }
 
 }  // namespace
