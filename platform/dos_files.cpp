@@ -25,6 +25,10 @@ using dos_host::Operation;
 using dos_host::Presence;
 using dos_host::UniqueFd;
 
+// The longest current directory ("C:\\..." ) that leaves room for a
+// backslash and a full 8.3 name within a name's 60 characters.
+constexpr std::size_t kLongestStartFolder = 47;
+
 char UpperLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -154,6 +158,18 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
     directory += name;
+  }
+  // A name typed in a folder this long could be cut at 60 characters, which
+  // DOS never had to do: the folder becomes the root of a free drive.
+  if (directory.size() + 2 > kLongestStartFolder) {
+    for (char letter = 'D'; letter < 'Z'; ++letter) {
+      const auto mapped = drives.find(letter);
+      if (mapped != drives.end() && !mapped->second.empty()) continue;
+      drives[letter] = working.string();
+      drive = letter;
+      directory = "\\";
+      break;
+    }
   }
   return DosFileSystem(std::move(drives), drive, std::move(directory));
 }

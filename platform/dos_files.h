@@ -82,6 +82,9 @@ class DosFileSystem {
   // Drives C: ($HOME), Z: ("/"), then DORVAK_DRIVES on top; the current drive
   // and directory follow the host working directory: C: and its path below
   // $HOME when it lies inside $HOME, else Z: and its absolute path.
+  // A working directory whose DOS path would be longer than 47 characters is
+  // mapped to the first free letter from D: on, and the current directory
+  // is that drive's root.
   // default_drive_a, when not empty, is drive A: unless DORVAK_DRIVES names A
   // (the installer makes it the folder that holds the running program).
   static DosFileSystem FromEnvironment(const Environment& environment,

@@ -120,10 +120,19 @@ TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
       {"/home/user2", "Z:\\home\\user2"},
       {"/srv/Data", "Z:\\srv\\Data"},
       {"/", "Z:\\"},
+      // Up to 47 characters the path stays; a longer one is a free drive.
+      {"/srv/a23456789b123456789c123456789d1234567890", "Z:\\srv\\a23456789b123456789c123456789d1234567890"},
+      {"/srv/a23456789b123456789c123456789d1234567890x", "D:\\"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DosFileSystem::FromHost(environment, c.working).CurrentDirectory(), c.current)
         << c.working;
+  environment.Set("DORVAK_DRIVES", "D=/srv/dist");
+  const std::string long_folder = "/home/u/" + std::string(45, 'w');
+  const auto files = DosFileSystem::FromHost(environment, long_folder);
+  EXPECT_EQ(files.CurrentDirectory(), "E:\\");
+  EXPECT_EQ(files.Drives().at('E'), long_folder);
+  EXPECT_EQ(files.Drives().at('D'), "/srv/dist");
   EXPECT_EQ(DosFileSystem({}, 'c', "\\").CurrentDirectory(), "C:\\");
   EXPECT_EQ(DosFileSystem({}, 'C', "\\WORK").CurrentDirectory(), "C:\\WORK");
 }
