@@ -8,6 +8,9 @@
 #include <utility>  // for move
 
 #include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/recovery_file.h"
+#include "platform/speaker.h"  // for Clock
 #include "shell/console_conventions.h"
 #include "shell/parse_number.h"
 
@@ -207,9 +210,24 @@ std::string DataFileText(const GraphInput& input) {
 platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const GraphInput& input) {
   // Written whole to a temporary file and renamed over the old one, so that
   // a failed save leaves the previous file as it was.
-  const platform::DosError error = pc.files.ReplaceFile(file_name, DataFileText(input));
-  if (error != platform::DosError::kNone) return platform::RuntimeErrorEnd(error);
-  return std::nullopt;
+  const std::string text = DataFileText(input);
+  const platform::DosError error = pc.files.ReplaceFile(file_name, text);
+  if (error == platform::DosError::kNone) return std::nullopt;
+
+  // The stop stays, but the edits are not lost: they go to a recovery file
+  // first, named once the terminal is given back.
+  platform::ProgramEnd end = platform::RuntimeErrorEnd(error);
+  const auto kept = platform::WriteRecoveryFile(pc.environment, file_name, text, pc.clock.Now());
+  if (kept) {
+    end.closing_lines = {"DORVAK could not save " + file_name + ".",
+                         "The assessment is kept in " + *kept};
+  } else {
+    end.closing_lines = {"DORVAK could not save " + file_name + ",",
+                         "nor keep the assessment in a recovery file (error " +
+                             std::to_string(platform::Code(kept.error())) + ": " +
+                             platform::DosErrorText(kept.error()) + ")."};
+  }
+  return end;
 }
 
 }  // namespace dorvak
