@@ -18,9 +18,10 @@ platform::ProgramEnd BadNumber() {
 
 // A real as a token of its own; the end of the file reads as 0.
 std::optional<double> Real(DataFileReader& reader) {
-  const std::string token = reader.ReadToken();
-  if (token.empty()) return 0.0;
-  const ParsedNumber parsed = ParseNumber(token);
+  const std::optional<std::string> token = reader.ReadToken();
+  if (!token) return std::nullopt;
+  if (token->empty()) return 0.0;
+  const ParsedNumber parsed = ParseNumber(*token);
   if (!parsed.is_number) return std::nullopt;
   return parsed.value;
 }
@@ -31,20 +32,19 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
                                     GraphSpec& spec) {
   auto file = pc.files.OpenRead(file_name);
   if (!file) return platform::RuntimeErrorEnd(file.error());
-  auto contents = file->ReadAll();
-  if (!contents) return platform::RuntimeErrorEnd(contents.error());
-  if (const auto error = file->Close(); error != platform::DosError::kNone)
-    return platform::RuntimeErrorEnd(error);
-
-  DataFileReader reader(std::move(*contents));
+  // Read block by block, only as far as the lines used.
+  DataFileReader reader(*file);
   reader.ReadLine(0);  // the signature, checked at start-up
   spec.Title = reader.ReadLine(kSpecTextLength);
   spec.Subtitle = reader.ReadLine(kSpecTextLength);
   spec.Xlabel = reader.ReadLine(kSpecTextLength);
 
-  const std::string count_token = reader.ReadToken();
+  const std::optional<std::string> count_token = reader.ReadToken();
+  if (reader.error() != platform::DosError::kNone) return platform::RuntimeErrorEnd(reader.error());
   // The end of the file reads as 0.
-  const auto count = count_token.empty() ? std::optional<int>(0) : ParseWholeNumber(count_token);
+  const auto count = !count_token         ? std::nullopt
+                     : count_token->empty() ? std::optional<int>(0)
+                                            : ParseWholeNumber(*count_token);
   if (!count) return BadNumber();
   // The request has room for two curves; the editor writes no other count.
   if (*count != 1 && *count != 2) return RefusePrint(pc, kCountMessage);
@@ -54,12 +54,16 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
     CurveSpec& curve = spec.Curves[static_cast<std::size_t>(k - 1)];
     for (double* field : {&curve.MP, &curve.Shift, &curve.F95, &curve.F05}) {
       const auto value = Real(reader);
+      if (reader.error() != platform::DosError::kNone)
+        return platform::RuntimeErrorEnd(reader.error());
       if (!value) return BadNumber();
       *field = *value;
     }
     if (auto end = CheckCurveSpec(pc, spec, k)) return end;
   }
 
+  if (const auto error = file->Close(); error != platform::DosError::kNone)
+    return platform::RuntimeErrorEnd(error);
   if (!ScaleMagnitude(spec)) return RefusePrint(pc, kNoAxisMessage);
   return std::nullopt;
 }

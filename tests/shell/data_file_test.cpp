@@ -11,6 +11,7 @@
 
 #include "platform/console.h"
 #include "shell/parse_number.h"
+#include "tests/support/child_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
 
@@ -177,6 +178,26 @@ TEST(LoadTest, AMalformedCountStopsWithError106) {
     EXPECT_EQ(*loaded.end, platform::RuntimeErrorEnd(106));
     EXPECT_EQ(loaded.reading_row, "Reading input file ...");
   }
+}
+
+// A file that passes the signature but is huge: a 256 MiB title line and a
+// 256 MiB tail after the lines used, loaded by a child with 64 MiB to spare.
+TEST(LoadTest, AHugeFileIsReadInBoundedMemory) {
+  TestPc t;
+  constexpr long kHuge = 256L << 20;
+  testing_support::WriteSparseFile(
+      (t.work() / "A.DAT").string(),
+      {{"DORVAK92.7\r\nT", kHuge}, {"\r\nSub\r\nUnits\r\n1\r\n1\r\n0\r\n10\r\n20\r\n", kHuge}});
+  const int exit_code = testing_support::RunInChild(
+      [&] {
+        GraphInput input;
+        if (LoadOrDefault(t.pc(), kFileName, input)) return 1;
+        const bool read = input.MainTitle == "T" + std::string(59, '\0') && input.SubTitle == "Sub" &&
+                          input.CurveCount == 1 && input.Curves[0].F05Text == "20";
+        return read ? 0 : 2;
+      },
+      testing_support::ChildLimits{{}, 64L << 20});
+  EXPECT_EQ(exit_code, 0);
 }
 
 TEST(LoadTest, OddFilesLoadWithWarningsAndNeverCrash) {
