@@ -55,8 +55,9 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
   }
 }
 
-// The host paths behind a device, in the order they are tried.
-std::vector<std::string> DefaultDevicePaths(const std::string& device) {
+}  // namespace
+
+std::vector<std::string> DosFileSystem::BuiltInDevicePaths(const std::string& device) {
   if (device.starts_with("LPT")) {
     const std::string number(1, static_cast<char>(device[3] - 1));
     return {"/dev/usb/lp" + number, "/dev/lp" + number};
@@ -65,6 +66,8 @@ std::vector<std::string> DefaultDevicePaths(const std::string& device) {
   if (device == "CON") return {"/dev/tty"};
   return {};
 }
+
+namespace {
 
 bool FolderWriteProtected(const std::string& host_path) {
   const HostEntry folder = Inspect(dos_host::ParentFolder(host_path));
@@ -225,7 +228,7 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
   if (*device == "NUL") return DosFile(DosFile::Impl::ForNull());
   const auto chosen = device_paths_.find(*device);
   if (chosen != device_paths_.end()) return DosFile(DosFile::Impl::ForDevice({chosen->second}));
-  return DosFile(DosFile::Impl::ForDevice(DefaultDevicePaths(*device)));
+  return DosFile(DosFile::Impl::ForDevice(BuiltInDevicePaths(*device)));
 }
 
 IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name) {

@@ -32,6 +32,7 @@
 #include <span>         // for span
 #include <string>       // for string
 #include <string_view>  // for string_view
+#include <vector>       // for vector
 
 #include "platform/dos_error.h"
 
@@ -139,6 +140,9 @@ class DosFileSystem {
   // read-only file gives 5 and is left untouched.
   DosError ReplaceFile(std::string_view dos_name, std::string_view contents);
 
+  // The host paths behind a device name in its own spelling ("LPT1",
+  // "COM2", "CON"), in the order they are tried, when no other path is set.
+  static std::vector<std::string> BuiltInDevicePaths(const std::string& device);
   // Points a device at another host path, for tests (a missing path is a
   // printer that does not respond; /dev/full one that refuses writes).
   void SetDeviceHostPath(std::string_view device, std::string host_path);

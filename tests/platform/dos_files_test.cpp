@@ -107,6 +107,18 @@ TEST(DosDeviceNames, AreReservedWhateverSurroundsThem) {
     EXPECT_EQ(DosFileSystem::IsReservedDevice(name), device) << name;
 }
 
+TEST(DosDeviceNames, MapToTheHostsDevices) {
+  using Paths = std::vector<std::string>;
+  const std::pair<const char*, Paths> cases[] = {
+      {"LPT1", {"/dev/usb/lp0", "/dev/lp0"}}, {"LPT2", {"/dev/usb/lp1", "/dev/lp1"}},
+      {"LPT3", {"/dev/usb/lp2", "/dev/lp2"}}, {"COM1", {"/dev/ttyS0"}},
+      {"COM2", {"/dev/ttyS1"}},               {"COM3", {"/dev/ttyS2"}},
+      {"COM4", {"/dev/ttyS3"}},               {"CON", {"/dev/tty"}},
+  };
+  for (const auto& [device, paths] : cases)
+    EXPECT_EQ(DosFileSystem::BuiltInDevicePaths(device), paths) << device;
+}
+
 TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
   MapEnvironment environment;
   environment.Set("HOME", "/home/u/");

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // for mkfifo
 
 #include <filesystem>  // for exists
 #include <string>      // for string
@@ -220,6 +221,17 @@ TEST(MainLoopTest, AnUnusableNameIsCalledIllegal) {
   EXPECT_THROW(MainLoop(t.pc()), KeyScriptExhausted);
   EXPECT_EQ(Trimmed(t.Row(12)), "         is an illegal file (or directory) name. RETURN to continue.");
   EXPECT_EQ(t.speaker().Beeps(), 1);
+}
+
+// A named pipe would block the open for ever: it is a name that cannot be
+// used, and it stays a pipe.
+TEST(MainLoopTest, ANamedPipeIsAnIllegalName) {
+  TestPc t;
+  ASSERT_EQ(::mkfifo((t.work() / "FIFO.DAT").c_str(), 0644), 0);
+  t.keys().Type("fifo\r");
+  EXPECT_THROW(MainLoop(t.pc()), KeyScriptExhausted);
+  EXPECT_EQ(Trimmed(t.Row(12)), "         is an illegal file (or directory) name. RETURN to continue.");
+  EXPECT_TRUE(std::filesystem::is_fifo(t.work() / "FIFO.DAT"));
 }
 
 TEST(MainLoopTest, AFileThatExistsButCannotBeReadIsLeftWhole) {
