@@ -4,8 +4,8 @@
 #include <sys/stat.h>  // for mkdir, fchmod, stat
 #include <unistd.h>    // for unlink, fsync, rename
 
-#include <climits>     // for PATH_MAX
 #include <cerrno>      // for errno
+#include <climits>     // for PATH_MAX
 #include <filesystem>  // for path, current_path
 #include <random>      // for random_device
 #include <vector>      // for vector
@@ -25,8 +25,8 @@ using dos_host::Operation;
 using dos_host::Presence;
 using dos_host::UniqueFd;
 
-// The longest current directory ("C:\\..." ) that leaves room for a
-// backslash and a full 8.3 name within a name's 60 characters.
+// The longest current directory (drive, colon and path) that leaves room for
+// a backslash and a full 8.3 name within a data-file name's 60 characters.
 constexpr std::size_t kLongestStartFolder = 47;
 
 char UpperLetter(char c) {

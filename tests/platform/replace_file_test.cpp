@@ -4,7 +4,7 @@
 #include <signal.h>    // for kill
 #include <sys/stat.h>  // for stat
 #include <sys/wait.h>  // for waitpid
-#include <unistd.h>    // for fork, getuid
+#include <unistd.h>    // for fork, getuid, alarm
 
 #include <filesystem>  // for create_symlink, create_hard_link
 #include <set>         // for set
@@ -105,6 +105,7 @@ TEST_F(ReplaceFileTest, AnEndingSignalDuringASaveLeavesNoTemporaryFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      alarm(20);  // a save that held the signal for ever ends the child anyway
       for (;;) files_.ReplaceFile("BIG.DAT", round % 2 == 0 ? new_text : old_text);
     }
     usleep(20000 + 7000 * round);
