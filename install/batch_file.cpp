@@ -22,7 +22,8 @@ platform::MaybeEnd WriteBatchFile(Pc& pc, char destination, std::string_view por
   const std::string drive(1, destination);
   pc.console.WriteLine("Making batch file " + drive + ":\\DORVAK.BAT");
 
-  auto batch = pc.files.Create(drive + ":\\DORVAK.BAT");
+  // The old batch file stays whole until the new one is complete.
+  auto batch = pc.files.CreateReplacing(drive + ":\\DORVAK.BAT");
   if (!batch) return StopOn(batch.error());
   for (const std::string& line : BatchFileLines(destination, port))
     if (auto end = StopOn(batch->WriteLine(line))) return end;

@@ -38,7 +38,9 @@ platform::MaybeEnd CopyOneFile(Pc& pc, std::string_view source, std::string_view
   // Two drives mapped to one folder: the file is in place already, and
   // creating the destination would empty it.
   if (pc.files.SameFile(source, destination)) return StopOn(from->Close());
-  auto to = pc.files.Create(destination);
+  // Written beside the old copy and put in its place only when complete: a
+  // failed or interrupted re-install keeps the working installation.
+  auto to = pc.files.CreateReplacing(destination);
   if (!to) return StopOn(to.error());
 
   std::vector<std::uint8_t> block(kCopyBlockBytes);

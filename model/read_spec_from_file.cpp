@@ -18,9 +18,10 @@ SpecFault BadNumber() { return IoStop(platform::DosError::kInvalidNumericFormat)
 
 // A real as a token of its own; the end of the file reads as 0.
 std::optional<double> Real(DataFileReader& reader) {
-  const std::string token = reader.ReadToken();
-  if (token.empty()) return 0.0;
-  const ParsedNumber parsed = ParseNumber(token);
+  const std::optional<std::string> token = reader.ReadToken();
+  if (!token) return std::nullopt;
+  if (token->empty()) return 0.0;
+  const ParsedNumber parsed = ParseNumber(*token);
   if (!parsed.is_number) return std::nullopt;
   return parsed.value;
 }
@@ -31,19 +32,19 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
                                   GraphSpec& spec, std::string* scale_word) {
   auto file = files.OpenRead(file_name);
   if (!file) return IoStop(file.error());
-  auto contents = file->ReadAll();
-  if (!contents) return IoStop(contents.error());
-  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
-
-  DataFileReader reader(std::move(*contents));
+  // Read block by block, only as far as the lines used.
+  DataFileReader reader(*file);
   reader.ReadLine(0);  // the signature, checked at start-up
   spec.Title = reader.ReadLine(kSpecTextLength);
   spec.Subtitle = reader.ReadLine(kSpecTextLength);
   spec.Xlabel = reader.ReadLine(kSpecTextLength);
 
-  const std::string count_token = reader.ReadToken();
+  const std::optional<std::string> count_token = reader.ReadToken();
+  if (reader.error() != platform::DosError::kNone) return IoStop(reader.error());
   // The end of the file reads as 0.
-  const auto count = count_token.empty() ? std::optional<int>(0) : ParseWholeNumber(count_token);
+  const auto count = !count_token         ? std::nullopt
+                     : count_token->empty() ? std::optional<int>(0)
+                                            : ParseWholeNumber(*count_token);
   if (!count) return BadNumber();
   // The request has room for two curves; the editor writes no other count.
   if (*count != 1 && *count != 2) return Refusal(kCountMessage);
@@ -53,12 +54,14 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
     CurveSpec& curve = spec.Curves[static_cast<std::size_t>(k - 1)];
     for (double* field : {&curve.MP, &curve.Shift, &curve.F95, &curve.F05}) {
       const auto value = Real(reader);
+      if (reader.error() != platform::DosError::kNone) return IoStop(reader.error());
       if (!value) return BadNumber();
       *field = *value;
     }
     if (const auto message = CurveSpecFault(spec, k)) return Refusal(*message);
   }
 
+  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
   if (scale_word) {
     // The same scaling over an empty title leaves the word and a blank.
     GraphSpec probe = spec;

@@ -1,7 +1,8 @@
 #include <fcntl.h>     // for open, fcntl
+#include <signal.h>    // for sigprocmask
 #include <sys/stat.h>  // for fstat, fchmod
 #include <termios.h>   // for tcgetattr, tcsetattr
-#include <unistd.h>    // for read, write
+#include <unistd.h>    // for read, write, pread, rename, unlink
 
 #include <cerrno>  // for errno
 
@@ -24,6 +25,85 @@ int WriteFully(int fd, std::string_view bytes) {
     if (written == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
+}
+
+int SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  dos_host::UniqueFd owned(fd);
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// Holds nest: the signals are let through again when the last one ends.
+int hold_depth = 0;
+sigset_t mask_before_holds;
+
+// Copies the whole of `from` (read from its start) into the existing file
+// `target`, which keeps its identity: its links, owner and mode.
+int CopyInto(int from, const std::string& target) {
+  const int opened = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return errno;
+  dos_host::UniqueFd to(opened);
+  struct stat info {};
+  if (::fstat(opened, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  if (::ftruncate(opened, 0) != 0) return errno;
+  std::string block(65536, '\0');
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = ::pread(from, block.data(), block.size(), offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (got == 0) break;
+    if (const int error = WriteFully(opened, std::string_view(block.data(), static_cast<std::size_t>(got))); error != 0)
+      return error;
+    offset += got;
+  }
+  if (::fsync(opened) != 0) return errno;
+  return to.Close();
+}
+
+}  // namespace
+
+EndingSignalsHold::EndingSignalsHold() {
+  if (hold_depth++ > 0) return;
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ending, signal_number);
+  sigprocmask(SIG_BLOCK, &ending, &mask_before_holds);
+}
+
+EndingSignalsHold::~EndingSignalsHold() {
+  if (--hold_depth > 0) return;
+  sigprocmask(SIG_SETMASK, &mask_before_holds, nullptr);
+}
+
+DosFile::Impl::~Impl() {
+  if (replacement && !replacement->done) {
+    fd.Close();
+    ::unlink(replacement->temporary.c_str());
+  }
+}
+
+int DosFile::Impl::PutInPlace() {
+  Replacement& r = *replacement;
+  if (r.in_place) {
+    if (CopyInto(fd.get(), r.target) == 0) {
+      ::unlink(r.temporary.c_str());
+      r.done = true;
+      return 0;
+    }
+    // The old file is no longer whole, the new content is: it takes the old
+    // file's place after all, as its own file.
+  }
+  if (::rename(r.temporary.c_str(), r.target.c_str()) != 0) return errno;
+  r.done = true;
+  SyncFolder(dos_host::ParentFolder(r.target));
   return 0;
 }
 
@@ -121,17 +201,23 @@ DosError DosFile::Impl::WriteToDevice(std::string_view bytes) {
 }
 
 DosFile::DosFile() = default;
-DosFile::~DosFile() {
-  // A CUPS job is handed over by Close() alone: a port dropped on the way
-  // out of an error leaves nothing queued.
-  if (impl_) impl_->cups.reset();
-  Close();
+// A replacement that was not closed is dropped, not put in place: it may be
+// incomplete. A CUPS job is handed over by Close() alone: a port dropped on
+// the way out of an error leaves nothing queued.
+static void DropOrClose(DosFile& file, std::unique_ptr<DosFile::Impl>& impl) {
+  if (impl && impl->replacement) {
+    impl.reset();
+    return;
+  }
+  if (impl) impl->cups.reset();
+  file.Close();
 }
+
+DosFile::~DosFile() { DropOrClose(*this, impl_); }
 DosFile::DosFile(DosFile&&) noexcept = default;
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
-    if (impl_) impl_->cups.reset();  // as on destruction: no job without Close()
-    Close();
+    DropOrClose(*this, impl_);
     impl_ = std::move(other.impl_);
     closed_whereabouts_ = std::move(other.closed_whereabouts_);
   }
@@ -210,6 +296,12 @@ DosError DosFile::Close() {
   DosError result = impl->kind == Impl::Kind::kFile ? impl->Flush() : DosError::kNone;
   if (impl->cups_engaged)
     result = impl->cups ? impl->cups->Submit(impl->job_title) : DosError::kDeviceWriteFault;
+  if (impl->replacement && result == DosError::kNone) {
+    // On the disk whole before it takes the old file's place.
+    int error = ::fsync(impl->fd.get()) == 0 ? 0 : errno;
+    if (error == 0) error = impl->PutInPlace();
+    if (error != 0) result = FromErrno(error, Operation::kWrite);
+  }
   closed_whereabouts_ = impl->Whereabouts();
   const int close_error = impl->fd.Close();
   if (result == DosError::kNone && close_error != 0)

@@ -2,15 +2,45 @@
 // or a device that is opened on its first write.
 #pragma once
 
-#include <memory>  // for unique_ptr
-#include <string>  // for string
-#include <vector>  // for vector
+#include <signal.h>  // for sigset_t
+
+#include <memory>    // for unique_ptr
+#include <optional>  // for optional
+#include <string>    // for string
+#include <vector>    // for vector
 
 #include "platform/cups_printer.h"
 #include "platform/dos_files.h"
 #include "platform/dos_host.h"
 
 namespace platform {
+
+// Holds back the signals that end the program (hang-up, interrupt, quit,
+// terminate) while it lives, so that a file being put in place is never left
+// half done or as a stray temporary file; a signal that came meanwhile takes
+// effect when the hold ends.
+class EndingSignalsHold {
+ public:
+  EndingSignalsHold();
+  ~EndingSignalsHold();
+  EndingSignalsHold(const EndingSignalsHold&) = delete;
+  EndingSignalsHold& operator=(const EndingSignalsHold&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+// A file written under a temporary name that takes the place of `target`
+// when it is closed whole.
+struct Replacement {
+  std::string target;     // host path of the file replaced (links followed)
+  std::string temporary;  // host path of the file being written
+  // The old file has other hard links or an owner that cannot be kept by a
+  // new file: the content is copied into it instead of renaming over it.
+  bool in_place = false;
+  bool done = false;
+  std::unique_ptr<EndingSignalsHold> hold;
+};
 
 struct DosFile::Impl {
   enum class Kind { kFile, kDevice, kNull };
@@ -33,6 +63,10 @@ struct DosFile::Impl {
   bool cups_only = false;
   bool cups_engaged = false;  // the first write went to CUPS
   std::string job_title;
+  // Files made by CreateReplacing: put in place by Close, else erased.
+  std::optional<Replacement> replacement;
+
+  ~Impl();
 
   static constexpr std::size_t kBufferBytes = 16384;
 
@@ -48,10 +82,15 @@ struct DosFile::Impl {
   DosError Flush();
   DosError WriteToDevice(std::string_view bytes);
   std::string Whereabouts() const;
+  // Puts a written replacement in place; 0 or the errno of the failure.
+  int PutInPlace();
 };
 
 // Writes every byte, retrying after interruptions and partial writes; 0 or
 // the errno of the failure.
 int WriteFully(int fd, std::string_view bytes);
+
+// Makes a folder's entries (a rename) durable; 0 or the errno.
+int SyncFolder(const std::string& folder);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <unistd.h>    // for unlink, fsync, rename
 
 #include <cerrno>      // for errno
+#include <climits>     // for PATH_MAX
 #include <filesystem>  // for path, current_path
 #include <random>      // for random_device
 #include <vector>      // for vector
@@ -23,6 +24,10 @@ using dos_host::Inspect;
 using dos_host::Operation;
 using dos_host::Presence;
 using dos_host::UniqueFd;
+
+// The longest current directory (drive, colon and path) that leaves room for
+// a backslash and a full 8.3 name within a data-file name's 60 characters.
+constexpr std::size_t kLongestStartFolder = 47;
 
 char UpperLetter(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -50,11 +55,14 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
   }
 }
 
-// The host paths behind a device, in the order they are tried.
-std::vector<std::string> DefaultDevicePaths(const std::string& device) {
+}  // namespace
+
+std::vector<std::string> DosFileSystem::BuiltInDevicePaths(const std::string& device) {
   if (device == "CON") return {"/dev/tty"};
   return DefaultPrinterDevicePaths(device);
 }
+
+namespace {
 
 bool FolderWriteProtected(const std::string& host_path) {
   const HostEntry folder = Inspect(dos_host::ParentFolder(host_path));
@@ -70,18 +78,41 @@ DosError OpenError(int error_number, const std::string& host_path) {
   return FromErrno(error_number, Operation::kWrite);
 }
 
+// Only regular files are files: a named pipe, a terminal or any other
+// special file would hang the program or read the user's keys as data, so it
+// is a file that cannot be opened (5). The open does not block (a pipe
+// without a writer would wait for ever); reads and writes block as usual.
 IoResult<DosFile> OpenHostFile(const std::string& host_path, int flags, bool readable,
                                bool writable, bool write_protected) {
-  const int fd = ::open(host_path.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = ::open(host_path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return OpenError(errno, host_path);
-  return DosFile(DosFile::Impl::ForFile(UniqueFd(fd), readable, writable, write_protected));
+  UniqueFd owned(fd);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return FromErrno(errno, Operation::kRead);
+  if (!S_ISREG(info.st_mode)) return DosError::kAccessDenied;
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return DosFile(DosFile::Impl::ForFile(std::move(owned), readable, writable, write_protected));
 }
 
-int SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  UniqueFd owned(fd);
-  return ::fsync(fd) == 0 ? 0 : errno;
+// A special file (pipe, terminal, socket) where a file was named.
+bool IsSpecial(const HostEntry& entry) { return entry.presence == Presence::kOther; }
+
+// The file a path names once symbolic links are followed, so that a save
+// through a link changes the linked file and the link stays a link. The last
+// link may point at a file that does not exist yet.
+IoResult<std::string> FollowLinks(std::string path) {
+  constexpr int kMaxLinks = 40;  // as the host allows before ELOOP
+  for (int depth = 0; depth < kMaxLinks; ++depth) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string link(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+    if (length < 0) return FromErrno(errno, Operation::kRead);
+    link.resize(static_cast<std::size_t>(length));
+    path = link.starts_with('/') ? link : dos_host::ParentFolder(path) + "/" + link;
+  }
+  return DosError::kPathNotFound;
 }
 
 }  // namespace
@@ -127,6 +158,18 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
     directory += name;
+  }
+  // A name typed in a folder this long could be cut at 60 characters, which
+  // DOS never had to do: the folder becomes the root of a free drive.
+  if (directory.size() + 2 > kLongestStartFolder) {
+    for (char letter = 'D'; letter < 'Z'; ++letter) {
+      const auto mapped = drives.find(letter);
+      if (mapped != drives.end() && !mapped->second.empty()) continue;
+      drives[letter] = working.string();
+      drive = letter;
+      directory = "\\";
+      break;
+    }
   }
   DosFileSystem files(std::move(drives), drive, std::move(directory));
   files.SetPrinterPorts(std::move(printers), std::move(cups_server));
@@ -199,8 +242,8 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
   // LPT1 is the local printer while one is attached, else the CUPS default.
   if (*device == "LPT1")
     return DosFile(DosFile::Impl::ForCups(std::make_unique<CupsPrinter>(cups_server_, ""),
-                                          DefaultDevicePaths(*device)));
-  return DosFile(DosFile::Impl::ForDevice(DefaultDevicePaths(*device)));
+                                          BuiltInDevicePaths(*device)));
+  return DosFile(DosFile::Impl::ForDevice(BuiltInDevicePaths(*device)));
 }
 
 IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name) {
@@ -209,7 +252,7 @@ IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name) {
   if (!host) return host.error();
   const HostEntry entry = Inspect(*host);
   // Decided from the mode, like read-only files, since root reads anything.
-  if (entry.presence == Presence::kFolder ||
+  if (entry.presence == Presence::kFolder || IsSpecial(entry) ||
       (entry.presence == Presence::kFile && !entry.OwnerCanRead()))
     return DosError::kAccessDenied;
   return OpenHostFile(*host, O_RDONLY, true, false, false);
@@ -221,7 +264,8 @@ IoResult<DosFile> DosFileSystem::OpenReadWrite(std::string_view dos_name) {
   if (!host) return host.error();
   const HostEntry entry = Inspect(*host);
   if (entry.presence == Presence::kMissing) return OpenError(ENOENT, *host);
-  if (entry.presence == Presence::kFolder || !entry.OwnerCanWrite()) return DosError::kAccessDenied;
+  if (entry.presence == Presence::kFolder || IsSpecial(entry) || !entry.OwnerCanWrite())
+    return DosError::kAccessDenied;
   return OpenHostFile(*host, O_RDWR, true, true, FolderWriteProtected(*host));
 }
 
@@ -231,7 +275,7 @@ IoResult<DosFile> DosFileSystem::Create(std::string_view dos_name) {
   if (!host) return host.error();
   if (FolderWriteProtected(*host)) return DosError::kDiskWriteProtected;
   const HostEntry entry = Inspect(*host);
-  if (entry.presence == Presence::kFolder) return DosError::kAccessDenied;
+  if (entry.presence == Presence::kFolder || IsSpecial(entry)) return DosError::kAccessDenied;
   if (entry.presence != Presence::kMissing && !entry.OwnerCanWrite()) return DosError::kAccessDenied;
   return OpenHostFile(*host, O_RDWR | O_CREAT | O_TRUNC, true, true, false);
 }
@@ -268,45 +312,56 @@ DosError DosFileSystem::MakeDirectory(std::string_view dos_name) {
   return DosError::kNone;
 }
 
-DosError DosFileSystem::ReplaceFile(std::string_view dos_name, std::string_view contents) {
-  if (auto device = OpenDevice(dos_name)) {
-    const DosError written = device->Write(contents);
-    const DosError closed = device->Close();
-    return written != DosError::kNone ? written : closed;
-  }
+IoResult<DosFile> DosFileSystem::CreateReplacing(std::string_view dos_name) {
+  if (auto device = OpenDevice(dos_name)) return std::move(*device);
   auto host = HostPath(dos_name);
   if (!host) return host.error();
-  const std::string folder = dos_host::ParentFolder(*host);
-  if (FolderWriteProtected(*host)) return DosError::kDiskWriteProtected;
-  const HostEntry entry = Inspect(*host);
-  if (entry.presence == Presence::kFolder) return DosError::kAccessDenied;
+  auto target = FollowLinks(*host);
+  if (!target) return target.error();
+  if (FolderWriteProtected(*target)) return DosError::kDiskWriteProtected;
+  const HostEntry entry = Inspect(*target);
+  if (entry.presence == Presence::kFolder || IsSpecial(entry)) return DosError::kAccessDenied;
   if (entry.presence != Presence::kMissing && !entry.OwnerCanWrite()) return DosError::kAccessDenied;
 
+  // Held until the file is put in place or erased: an ending signal must not
+  // leave the temporary file behind.
+  auto hold = std::make_unique<EndingSignalsHold>();
   // A fresh name beside the target, so that the rename stays on one disk.
+  const std::string folder = dos_host::ParentFolder(*target);
   std::random_device random;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = folder + "/.dorvak-save-" + std::to_string(random()) + ".tmp";
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return OpenError(errno, *host);
+    temporary = folder + "/.dorvak-" + std::to_string(random()) + ".tmp";
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return OpenError(errno, *target);
   }
   if (fd < 0) return DosError::kAccessDenied;
-  UniqueFd file(fd);
-  int error = WriteFully(fd, contents);
-  // The replacement keeps the permission bits of the file it replaces.
-  if (error == 0 && entry.presence == Presence::kFile &&
-      ::fchmod(fd, static_cast<mode_t>(entry.mode)) != 0)
-    error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (const int closed = file.Close(); error == 0) error = closed;
-  if (error == 0 && ::rename(temporary.c_str(), host->c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return FromErrno(error, Operation::kWrite);
+  auto impl = DosFile::Impl::ForFile(UniqueFd(fd), true, true, false);
+  impl->replacement = Replacement{*target, temporary, false, false, std::move(hold)};
+
+  // The new file is what the old one was: its owner, group and mode. Where a
+  // new file cannot be that (other hard links, an owner that only root can
+  // give), the content goes into the old file once it is safe in this one.
+  struct stat old {};
+  if (entry.presence == Presence::kFile && ::stat(target->c_str(), &old) == 0) {
+    struct stat fresh {};
+    Replacement& replacement = *impl->replacement;
+    if (old.st_nlink > 1) replacement.in_place = true;
+    if (::fstat(fd, &fresh) == 0 && (fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+      replacement.in_place = true;
+    if (::fchmod(fd, old.st_mode & 07777) != 0) replacement.in_place = true;
   }
-  SyncFolder(folder);
-  return DosError::kNone;
+  return DosFile(std::move(impl));
+}
+
+DosError DosFileSystem::ReplaceFile(std::string_view dos_name, std::string_view contents) {
+  auto file = CreateReplacing(dos_name);
+  if (!file) return file.error();
+  // A failed write drops the file, which erases it: the old one stays whole.
+  if (const DosError written = file->Write(contents); written != DosError::kNone) return written;
+  return file->Close();
 }
 
 }  // namespace platform

@@ -16,6 +16,9 @@
 // and serial ports on other devices or CUPS destinations (printer_ports.h). ".." never climbs above a
 // drive's root (3, path not found), and names with wildcards or control
 // characters are refused (3) as DOS refuses them.
+// Only regular files are files: a named pipe, a terminal or another special
+// file (not a device name) is a file that cannot be opened (5), and opening
+// never blocks.
 // Every failing operation gives a DOS error code. A file without its owner
 // write bit is read-only (5 on opening it for writing); a folder without its
 // owner write bit is a write-protected disk (150 on creating in it). Both are
@@ -30,6 +33,7 @@
 #include <span>         // for span
 #include <string>       // for string
 #include <string_view>  // for string_view
+#include <vector>       // for vector
 
 #include "platform/dos_error.h"
 #include "platform/printer_ports.h"
@@ -89,6 +93,9 @@ class DosFileSystem {
   // Drives C: ($HOME), Z: ("/"), then DORVAK_DRIVES on top; the current drive
   // and directory follow the host working directory: C: and its path below
   // $HOME when it lies inside $HOME, else Z: and its absolute path.
+  // A working directory whose DOS path would be longer than 47 characters is
+  // mapped to the first free letter from D: on, and the current directory
+  // is that drive's root.
   // default_drive_a, when not empty, is drive A: unless DORVAK_DRIVES names A
   // (the installer makes it the folder that holds the running program).
   static DosFileSystem FromEnvironment(const Environment& environment,
@@ -128,12 +135,24 @@ class DosFileSystem {
   IoResult<DosFile> CreateNew(std::string_view dos_name);
   DosError Erase(std::string_view dos_name);
   DosError MakeDirectory(std::string_view dos_name);
-  // Replaces the file's contents as a whole: the new text goes to a temporary
-  // file in the same folder, which is then renamed over the old one, so a
-  // failed write leaves the previous file whole. A read-only file gives 5 and
-  // is left untouched.
+  // Creates a file that takes the place of an old one only when it is closed
+  // whole: it is written under a temporary name in the old file's folder and
+  // a successful Close() renames it over the old file, so the old file is
+  // either kept whole or replaced whole. Dropped without a successful Close,
+  // it is erased. A symbolic link is followed, so the linked file is
+  // replaced and the link stays; the new file keeps the old one's owner,
+  // group and mode, and a file with other hard links (or an owner a new file
+  // cannot have) gets the content copied into itself once it is safe in the
+  // temporary file. Ending signals wait until the file is in place or
+  // erased. The errors are those of Create; a device is opened as by Create.
+  IoResult<DosFile> CreateReplacing(std::string_view dos_name);
+  // Replaces the file's contents as a whole, through CreateReplacing. A
+  // read-only file gives 5 and is left untouched.
   DosError ReplaceFile(std::string_view dos_name, std::string_view contents);
 
+  // The host paths behind a device name in its own spelling ("LPT1",
+  // "COM2", "CON"), in the order they are tried, when no other path is set.
+  static std::vector<std::string> BuiltInDevicePaths(const std::string& device);
   // Points a device at another host path, for tests (a missing path is a
   // printer that does not respond; /dev/full one that refuses writes).
   void SetDeviceHostPath(std::string_view device, std::string host_path);

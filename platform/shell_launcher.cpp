@@ -2,11 +2,13 @@
 
 #include <fcntl.h>     // for open, O_*
 #include <sys/stat.h>  // for fchmod
-#include <unistd.h>    // for write, close
+#include <unistd.h>    // for fsync, rename, unlink
 
 #include <cerrno>      // for errno
 #include <filesystem>  // for path
+#include <random>      // for random_device
 
+#include "platform/dos_file_impl.h"  // for WriteFully, EndingSignalsHold, SyncFolder
 #include "platform/dos_files.h"
 #include "platform/dos_host.h"
 
@@ -56,22 +58,31 @@ DosError WriteShellLauncher(const DosFileSystem& files, std::string_view folder,
       old.presence == dos_host::Presence::kFolder ||
       (old.presence != dos_host::Presence::kMissing && !old.OwnerCanWrite()))
     return DosError::kAccessDenied;
-  dos_host::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755));
-  if (!fd.valid()) return WriteError(errno);
-  const std::string text = ShellLauncherText(variable, value, *host_program);
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    const ssize_t written = ::write(fd.get(), rest.data(), rest.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return WriteError(errno);
-    }
-    rest.remove_prefix(static_cast<std::size_t>(written));
+  // Written under a temporary name beside it and renamed over the old
+  // launcher when complete: an empty launcher would "run" and do nothing.
+  const EndingSignalsHold hold;
+  std::random_device random;
+  std::string temporary;
+  dos_host::UniqueFd fd;
+  for (int attempt = 0; attempt < 100 && !fd.valid(); ++attempt) {
+    temporary = path + ".tmp-" + std::to_string(random());
+    fd = dos_host::UniqueFd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0700));
+    if (!fd.valid() && errno != EEXIST) return WriteError(errno);
   }
-  // The mode given to open is narrowed by the umask, and an existing file
-  // keeps its old mode.
-  if (::fchmod(fd.get(), 0755) != 0) return WriteError(errno);
-  if (const int error = fd.Close(); error != 0) return WriteError(error);
+  if (!fd.valid()) return DosError::kAccessDenied;
+  const std::string text = ShellLauncherText(variable, value, *host_program);
+  // The mode given to open is narrowed by the umask.
+  int error = WriteFully(fd.get(), text);
+  if (error == 0 && ::fchmod(fd.get(), 0755) != 0) error = errno;
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (const int closed = fd.Close(); error == 0) error = closed;
+  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return WriteError(error);
+  }
+  SyncFolder(*host_folder);
   return DosError::kNone;
 }
 

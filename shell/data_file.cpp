@@ -3,11 +3,16 @@
 #include <algorithm>  // for min
 #include <array>    // for array
 #include <climits>  // for INT_MAX
+#include <cstring>  // for memchr
 #include <cstdint>  // for uint8_t
 #include <optional>  // for optional
+#include <span>     // for span
 #include <utility>  // for move
 
 #include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/recovery_file.h"
+#include "platform/speaker.h"  // for Clock
 #include "shell/console_conventions.h"
 #include "shell/parse_number.h"
 
@@ -20,7 +25,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kEndOfFile = '\x1A';  // control-Z ends a text file
 constexpr std::size_t kSignatureReadLength = 15;
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
 void SetCurveTwoDefaults(CurveInput& curve) {
   curve.MPText = "1";
@@ -79,32 +83,89 @@ std::optional<int> ParseWholeNumber(std::string_view token) {
   return static_cast<int>(negative ? -value : value);
 }
 
-DataFileReader::DataFileReader(std::string contents) : contents_(std::move(contents)) {
+DataFileReader::DataFileReader(std::string contents) : buffer_(std::move(contents)) {}
+
+DataFileReader::DataFileReader(platform::DosFile& file) : file_(&file) {}
+
+int DataFileReader::Peek() {
+  if (ended_) return -1;
+  if (position_ >= buffer_.size()) {
+    position_ = 0;
+    buffer_.clear();
+    if (file_ != nullptr) {
+      buffer_.resize(kBlockBytes);
+      const auto got = file_->Read(std::span(reinterpret_cast<std::uint8_t*>(buffer_.data()), buffer_.size()));
+      if (!got) error_ = got.error();
+      buffer_.resize(got ? *got : 0);
+    }
+    if (buffer_.empty()) {
+      ended_ = true;
+      return -1;
+    }
+  }
+  const char c = buffer_[position_];
   // Nothing after a control-Z belongs to the text.
-  const std::size_t end = contents_.find(kEndOfFile);
-  if (end != std::string::npos) contents_.resize(end);
+  if (c == kEndOfFile) {
+    ended_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
 }
 
-bool DataFileReader::AtEnd() const { return position_ >= contents_.size(); }
+bool DataFileReader::AtEnd() { return Peek() < 0; }
 
 std::string DataFileReader::ReadLine(std::size_t max_length) {
-  const std::size_t line_end = std::min(contents_.find(kCarriageReturn, position_), contents_.size());
-  std::string text = contents_.substr(std::min(position_, contents_.size()),
-                                      std::min(max_length, line_end - std::min(position_, line_end)));
-  position_ = line_end;
-  if (position_ < contents_.size()) {
-    ++position_;  // the carriage return
-    if (position_ < contents_.size() && contents_[position_] == kLineFeed) ++position_;
+  std::string text;
+  int c = Peek();
+  for (; c >= 0 && c != kCarriageReturn; c = Peek()) {
+    if (text.size() < max_length) {
+      text.push_back(static_cast<char>(c));
+      Advance();
+    } else {
+      // The rest of a long line is skipped a block at a time.
+      const char* rest = buffer_.data() + position_;
+      std::size_t length = buffer_.size() - position_;
+      if (const void* cr = std::memchr(rest, kCarriageReturn, length))
+        length = static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
+      if (const void* end = std::memchr(rest, kEndOfFile, length))
+        length = static_cast<std::size_t>(static_cast<const char*>(end) - rest);
+      position_ += length;
+    }
+  }
+  if (c == kCarriageReturn) {
+    Advance();
+    if (Peek() == kLineFeed) Advance();
   }
   return text;
 }
 
-std::string DataFileReader::ReadToken() {
-  while (position_ < contents_.size() && IsBlankOrControl(contents_[position_])) ++position_;
-  const std::size_t start = position_;
-  while (position_ < contents_.size() && !IsBlankOrControl(contents_[position_])) ++position_;
-  std::string token = contents_.substr(start, position_ - start);
+std::optional<std::string> DataFileReader::ReadToken() {
+  int c = Peek();
+  for (; c >= 0 && c <= ' '; c = Peek()) Advance();
+  std::string token;
+  bool cut = false;
+  bool only_digits_cut = true;
+  for (; c > ' '; c = Peek()) {
+    const char ch = static_cast<char>(c);
+    const bool digit = ch >= '0' && ch <= '9';
+    // A leading zero before another digit changes no value: it is not kept,
+    // so a long run of them does not count against the bound.
+    const std::size_t sign = !token.empty() && (token[0] == '+' || token[0] == '-') ? 1 : 0;
+    if (digit && token.size() == sign + 1 && token[sign] == '0') token.pop_back();
+    if (token.size() < kMaxTokenLength) {
+      token.push_back(ch);
+    } else {
+      cut = true;
+      only_digits_cut = only_digits_cut && digit;
+    }
+    Advance();
+  }
   ReadLine(0);  // the rest of the line
+  // Digits past the bound change a whole number only where it saturates, and
+  // a real's only below its precision; anything else past it (an exponent
+  // among them) cannot be read.
+  if (cut && (!only_digits_cut || token.find_first_of("Ee") != std::string::npos))
+    return std::nullopt;
   return token;
 }
 
@@ -144,19 +205,17 @@ platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& inp
   pc.console.GotoXY(29, 12);
   pc.console.Write("Reading input file ...");
 
-  auto contents = file.ReadAll();
-  if (!contents) return platform::RuntimeErrorEnd(contents.error());
-  DataFileReader reader(std::move(*contents));
-
+  DataFileReader reader(file);
   reader.ReadLine(0);  // the signature, checked when the file was chosen
   input.MainTitle = reader.ReadLine(kTitleLength);
   input.SubTitle = reader.ReadLine(kTitleLength);
   input.XAxisTitle = reader.ReadLine(kTitleLength);
 
-  const std::string token = reader.ReadToken();
+  const std::optional<std::string> token = reader.ReadToken();
+  if (reader.error() != platform::DosError::kNone) return platform::RuntimeErrorEnd(reader.error());
   int count = 0;  // the end of the file reads as 0
-  if (!token.empty()) {
-    const std::optional<int> number = ParseWholeNumber(token);
+  if (!token || !token->empty()) {
+    const std::optional<int> number = token ? ParseWholeNumber(*token) : std::nullopt;
     if (!number) return platform::RuntimeErrorEnd(platform::DosError::kInvalidNumericFormat);
     count = *number;
   }
@@ -167,6 +226,8 @@ platform::MaybeEnd ReadDataFile(Pc& pc, platform::DosFile& file, GraphInput& inp
   } else {
     SetCurveTwoDefaults(input.Curves[1]);
   }
+  // The lines after the last one used are never read.
+  if (reader.error() != platform::DosError::kNone) return platform::RuntimeErrorEnd(reader.error());
   // Only 2 shows a second curve; every other count is taken as one curve, so
   // the forms, the graph and the next save see 1 or 2 only.
   input.CurveCount = count == 2 ? 2 : 1;
@@ -207,9 +268,24 @@ std::string DataFileText(const GraphInput& input) {
 platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const GraphInput& input) {
   // Written whole to a temporary file and renamed over the old one, so that
   // a failed save leaves the previous file as it was.
-  const platform::DosError error = pc.files.ReplaceFile(file_name, DataFileText(input));
-  if (error != platform::DosError::kNone) return platform::RuntimeErrorEnd(error);
-  return std::nullopt;
+  const std::string text = DataFileText(input);
+  const platform::DosError error = pc.files.ReplaceFile(file_name, text);
+  if (error == platform::DosError::kNone) return std::nullopt;
+
+  // The stop stays, but the edits are not lost: they go to a recovery file
+  // first, named once the terminal is given back.
+  platform::ProgramEnd end = platform::RuntimeErrorEnd(error);
+  const auto kept = platform::WriteRecoveryFile(pc.environment, file_name, text, pc.clock.Now());
+  if (kept) {
+    end.closing_lines = {"DORVAK could not save " + file_name + ".",
+                         "The assessment is kept in " + *kept};
+  } else {
+    end.closing_lines = {"DORVAK could not save " + file_name + ",",
+                         "nor keep the assessment in a recovery file (error " +
+                             std::to_string(platform::Code(kept.error())) + ": " +
+                             platform::DosErrorText(kept.error()) + ")."};
+  }
+  return end;
 }
 
 }  // namespace dorvak

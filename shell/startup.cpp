@@ -130,12 +130,14 @@ platform::MaybeEnd OfferToCreate(Pc& pc, const std::string& name) {
   }
   pc.console.Write("does not exist. OK to create it? Enter Y or N: ");
   // The test file only showed that the name is usable: a new file comes into
-  // being with its first save.
+  // being with its first save. It is erased before the answer is waited for,
+  // so that a program ended at the question (a kill, a closed window) leaves
+  // no empty file behind.
   if (const platform::DosError closed = created->Close(); closed != platform::DosError::kNone)
     return platform::RuntimeErrorEnd(closed);
-  const char answer = ReadMenuKey(pc);
   if (const platform::DosError erased = pc.files.Erase(name); erased != platform::DosError::kNone)
     return platform::RuntimeErrorEnd(erased);
+  const char answer = ReadMenuKey(pc);
   if (answer != 'Y') return std::nullopt;
   pc.console.Write("YES");
   return EditFile(pc, name);

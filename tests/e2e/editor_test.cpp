@@ -102,4 +102,34 @@ TEST_F(EditorEndToEnd, NewAssessmentTypedSavedAndPrinted) {
   EXPECT_FALSE(std::filesystem::exists(pages / "p3.png"));
 }
 
+// A save that fails still stops with the run-time error, but the edits are
+// in a recovery file first, named on the shell's screen.
+TEST_F(EditorEndToEnd, AFailedSaveNamesTheRecoveryFileAfterTheTerminalIsGivenBack) {
+  const std::filesystem::path data = work() / "MYDATA.DAT";
+  std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT", data);
+  std::filesystem::permissions(data, std::filesystem::perms(0444));
+  PtyTerminal terminal(Options());
+  ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
+  terminal.Send("mydata\r");
+  ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+  terminal.Send("e");
+  ASSERT_TRUE(terminal.WaitForText("Graph labelling input")) << terminal.ScreenText();
+  terminal.Send(Field("Edited title", keys::kEscape));
+  ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+  terminal.Send("x");
+
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit_code) << terminal.ScreenText();
+  EXPECT_EQ(*exit_code, 5);
+  const std::filesystem::path state = home.path() / ".local" / "state" / "dorvak";
+  ASSERT_TRUE(std::filesystem::is_directory(state));
+  const auto kept = std::filesystem::directory_iterator(state)->path();
+  EXPECT_EQ(kept.filename().string().rfind("MYDATA-", 0), 0U);
+  EXPECT_NE(ReadFile(kept).find("\r\nEdited title\r\n"), std::string::npos);
+  EXPECT_EQ(ReadFile(data), ReadFile(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT"));
+  EXPECT_NE(terminal.Output().find("Runtime error 5"), std::string::npos);
+  EXPECT_NE(terminal.Output().find("The assessment is kept in " + kept.string()), std::string::npos)
+      << terminal.ScreenText();
+}
+
 }  // namespace

@@ -111,7 +111,11 @@ TEST_F(ExitMenuTest, AFailedSaveIsTheRunTimeErrorStop) {
   for (const char* key : {"x", "p"}) {
     SCOPED_TRACE(key);
     keys().Type(key);
-    EXPECT_EQ(Run(), std::optional<platform::MaybeEnd>(platform::RuntimeErrorEnd(5)));
+    const auto answer = Run();
+    ASSERT_TRUE(answer && *answer);
+    EXPECT_TRUE((*answer)->runtime_error);
+    EXPECT_EQ((*answer)->exit_code, 5);
+    ASSERT_FALSE((*answer)->closing_lines.empty());  // where the edits were kept
     EXPECT_EQ(test.drive_c().Read("WORK/MYDATA.DAT"), "old");
   }
 }

@@ -9,10 +9,13 @@
 #include <termios.h>       // for tcgetattr
 #include <unistd.h>        // for fork
 
-#include <csignal>     // for signal
+#include <csignal>     // for signal, kill
 #include <filesystem>  // for permissions, exists
 #include <string>      // for string
+#include <tuple>       // for tuple
 
+#include "platform/dos_file_impl.h"
+#include "platform/dos_host.h"
 #include "platform/environment.h"
 #include "tests/support/test_pc.h"
 
@@ -104,6 +107,18 @@ TEST(DosDeviceNames, AreReservedWhateverSurroundsThem) {
     EXPECT_EQ(DosFileSystem::IsReservedDevice(name), device) << name;
 }
 
+TEST(DosDeviceNames, MapToTheHostsDevices) {
+  using Paths = std::vector<std::string>;
+  const std::pair<const char*, Paths> cases[] = {
+      {"LPT1", {"/dev/usb/lp0", "/dev/lp0"}}, {"LPT2", {"/dev/usb/lp1", "/dev/lp1"}},
+      {"LPT3", {"/dev/usb/lp2", "/dev/lp2"}}, {"COM1", {"/dev/ttyS0"}},
+      {"COM2", {"/dev/ttyS1"}},               {"COM3", {"/dev/ttyS2"}},
+      {"COM4", {"/dev/ttyS3"}},               {"CON", {"/dev/tty"}},
+  };
+  for (const auto& [device, paths] : cases)
+    EXPECT_EQ(DosFileSystem::BuiltInDevicePaths(device), paths) << device;
+}
+
 TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
   MapEnvironment environment;
   environment.Set("HOME", "/home/u/");
@@ -117,10 +132,19 @@ TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
       {"/home/user2", "Z:\\home\\user2"},
       {"/srv/Data", "Z:\\srv\\Data"},
       {"/", "Z:\\"},
+      // Up to 47 characters the path stays; a longer one is a free drive.
+      {"/srv/a23456789b123456789c123456789d1234567890", "Z:\\srv\\a23456789b123456789c123456789d1234567890"},
+      {"/srv/a23456789b123456789c123456789d1234567890x", "D:\\"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DosFileSystem::FromHost(environment, c.working).CurrentDirectory(), c.current)
         << c.working;
+  environment.Set("DORVAK_DRIVES", "D=/srv/dist");
+  const std::string long_folder = "/home/u/" + std::string(45, 'w');
+  const auto files = DosFileSystem::FromHost(environment, long_folder);
+  EXPECT_EQ(files.CurrentDirectory(), "E:\\");
+  EXPECT_EQ(files.Drives().at('E'), long_folder);
+  EXPECT_EQ(files.Drives().at('D'), "/srv/dist");
   EXPECT_EQ(DosFileSystem({}, 'c', "\\").CurrentDirectory(), "C:\\");
   EXPECT_EQ(DosFileSystem({}, 'C', "\\WORK").CurrentDirectory(), "C:\\WORK");
 }
@@ -177,24 +201,55 @@ TEST_F(DosFilesTest, CreateNewLeavesAnExistingFileAloneAndUnreadableFilesAreRefu
 TEST_F(DosFilesTest, ABlockReadIsFullUntilTheEndEvenWhenTheHostHandsOverPieces) {
   // A pipe delivers what its writer wrote so far: the read must wait for the
   // rest of the block, or a copy loop would take a short block for the end.
-  const fs::path pipe_path = temp_.path() / "c" / "WORK" / "PIPE.DAT";
-  ASSERT_EQ(mkfifo(pipe_path.c_str(), 0644), 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
   const pid_t writer = fork();
   if (writer == 0) {
-    const int fd = open(pipe_path.c_str(), O_WRONLY);
+    close(ends[0]);
     for (int piece = 0; piece < 3; ++piece) {
-      if (write(fd, "abcd", 4) != 4) _exit(1);
+      if (write(ends[1], "abcd", 4) != 4) _exit(1);
       usleep(20000);
     }
     _exit(0);
   }
-  auto file = files_.OpenRead("pipe.dat");
-  ASSERT_TRUE(file);
+  close(ends[1]);
+  DosFile file(DosFile::Impl::ForFile(dos_host::UniqueFd(ends[0]), true, false, false));
   std::uint8_t block[10];
-  EXPECT_EQ(file->Read(block).value(), 10U);
-  EXPECT_EQ(file->Read(block).value(), 2U);
-  EXPECT_EQ(file->Read(block).value(), 0U);
+  EXPECT_EQ(file.Read(block).value(), 10U);
+  EXPECT_EQ(file.Read(block).value(), 2U);
+  EXPECT_EQ(file.Read(block).value(), 0U);
   waitpid(writer, nullptr, 0);
+}
+
+// A named pipe would block the open for ever and a terminal would hand over
+// the user's keys: neither is a file.
+TEST_F(DosFilesTest, SpecialFilesAreFilesThatCannotBeOpened) {
+  ASSERT_EQ(mkfifo(Host("c/WORK/FIFO.DAT").c_str(), 0644), 0);
+  files_.MapDrive('Z', "/");
+  for (const char* name : {"FIFO.DAT", "Z:\\DEV\\.\\TTY", "Z:\\DEV\\NULL"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(files_.OpenRead(name).error(), DosError::kAccessDenied);
+    EXPECT_EQ(files_.OpenReadWrite(name).error(), DosError::kAccessDenied);
+    EXPECT_EQ(files_.Create(name).error(), DosError::kAccessDenied);
+    EXPECT_EQ(files_.CreateNew(name).error(), DosError::kAccessDenied);
+    EXPECT_EQ(files_.ReplaceFile(name, "x"), DosError::kAccessDenied);
+  }
+  EXPECT_TRUE(fs::is_fifo(Host("c/WORK/FIFO.DAT")));  // still the pipe
+}
+
+TEST(DosHostErrors, MapToDosCodes) {
+  using dos_host::FromErrno;
+  using dos_host::Operation;
+  const std::tuple<int, Operation, DosError> cases[] = {
+      {ENOENT, Operation::kRead, DosError::kFileNotFound},
+      {EACCES, Operation::kWrite, DosError::kAccessDenied},
+      {EROFS, Operation::kWrite, DosError::kDiskWriteProtected},  // a read-only mount
+      {ENOSPC, Operation::kWrite, DosError::kDiskWriteError},
+      {EIO, Operation::kRead, DosError::kDiskReadError},
+      {EIO, Operation::kWrite, DosError::kDiskWriteError},
+  };
+  for (const auto& [error_number, operation, code] : cases)
+    EXPECT_EQ(FromErrno(error_number, operation), code) << error_number;
 }
 
 TEST_F(DosFilesTest, ReadsBlocksAndWholeFiles) {
@@ -265,11 +320,12 @@ TEST_F(DosFilesTest, FolderWithoutWriteBitIsWriteProtected) {
 }
 
 TEST_F(DosFilesTest, FailedFlushIsADiskWriteError) {
-  files_.MapDrive('F', "/dev");
-  auto file = files_.Create("F:\\FULL");  // /dev/full: every write gives ENOSPC
-  ASSERT_TRUE(file) << Code(file.error());
-  EXPECT_EQ(file->WriteLine("buffered"), DosError::kNone);
-  EXPECT_EQ(file->Close(), DosError::kDiskWriteError);
+  // /dev/full: every write gives ENOSPC.
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  DosFile file(DosFile::Impl::ForFile(dos_host::UniqueFd(full), false, true, false));
+  EXPECT_EQ(file.WriteLine("buffered"), DosError::kNone);
+  EXPECT_EQ(file.Close(), DosError::kDiskWriteError);
 }
 
 TEST_F(DosFilesTest, ReplaceFileKeepsModeAndLeavesNothingBehind) {

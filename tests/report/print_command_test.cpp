@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "shell/console_conventions.h"
+#include "tests/support/child_run.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
@@ -117,6 +118,51 @@ TEST(ReadSpecFromFileTest, ReadsEachNumberAsATokenAndCutsTitles) {
   EXPECT_DOUBLE_EQ(spec.Curves[1].Shift, -0.0001);
   EXPECT_DOUBLE_EQ(spec.Curves[1].F95, 0.02);
   EXPECT_DOUBLE_EQ(spec.Curves[1].F05, 0.4);
+}
+
+// A file that passes the signature but is huge: a 256 MiB title line and a
+// 256 MiB tail after the lines used. The reader keeps only what it uses, in
+// bounded memory: the child has 64 MiB to spare.
+TEST(ReadSpecFromFileTest, AHugeFileIsReadInBoundedMemory) {
+  testing_support::TestPc test;
+  constexpr long kHuge = 256L << 20;
+  testing_support::WriteSparseFile((test.work() / "CASE.DAT").string(),
+                                   {{"DORVAK92.7\r\nT", kHuge},
+                                    {"\r\nSub\r\nUnits\r\n1\r\n1\r\n0\r\n10\r\n20\r\n", kHuge}});
+  const int exit_code = testing_support::RunInChild(
+      [&] {
+        GraphSpec spec;
+        if (ReadSpecFromFile(test.pc(), kFileName, spec)) return 1;
+        const bool read = spec.Title == "T" + std::string(79, '\0') && spec.Subtitle == "Sub" &&
+                          spec.CurveCount == 1 && spec.Curves[0].F05 == 20;
+        return read ? 0 : 2;
+      },
+      testing_support::ChildLimits{{}, 64L << 20});
+  EXPECT_EQ(exit_code, 0);
+}
+
+// Tokens are bounded too: a count of a million digits saturates as it
+// always did, while a number that is not a number stops as before.
+TEST(ReadSpecFromFileTest, LongTokensKeepTheirMeaning) {
+  struct Case {
+    const char* what;
+    std::string mp;
+    bool prints;
+  };
+  const Case cases[] = {
+      {"leading zeros", std::string(100000, '0') + "1", true},
+      {"long fraction", "0." + std::string(100000, '5'), true},
+      {"exponent past the bound", "1." + std::string(5000, '0') + "E0", false},
+      {"letter past the bound", std::string(5000, '1') + "x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TestPc test;
+    test.drive_c().Write("WORK/CASE.DAT", DataFile("1\r\n" + c.mp + "\r\n0\r\n10\r\n20\r\n"));
+    GraphSpec spec;
+    const platform::MaybeEnd end = ReadSpecFromFile(test.pc(), kFileName, spec);
+    EXPECT_EQ(end, c.prints ? platform::MaybeEnd() : platform::MaybeEnd(platform::RuntimeErrorEnd(106)));
+  }
 }
 
 TEST(PrintCommandTest, WithoutDvprportShowsTheEnvironmentFaultAndSendsNothing) {

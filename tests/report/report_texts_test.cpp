@@ -18,6 +18,7 @@ TEST(DateTimeTextTest, AlignsDayAndHourAndPadsMinutesAndSeconds) {
       {{1992, 12, 21, 14, 35, 47, 99}, "21-Dec-1992", "14:35:47"},
       {{1992, 1, 5, 9, 5, 7, 0}, " 5-Jan-1992", " 9:05:07"},
       {{2024, 6, 30, 0, 0, 0, 0}, "30-Jun-2024", " 0:00:00"},
+      {{2024, 10, 10, 10, 10, 10, 0}, "10-Oct-2024", "10:10:10"},  // two digits, no padding
       {{2024, 13, 1, 23, 59, 9, 0}, " 1-??" "?-2024", "23:59:09"},  // month out of range
   };
   for (const Case& c : cases) {

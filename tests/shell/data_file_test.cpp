@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>  // for permissions
+#include <iostream>    // for cout
+#include <optional>    // for optional
 #include <random>      // for mt19937
 #include <string>      // for string
 #include <vector>      // for vector
 
 #include "platform/console.h"
 #include "shell/parse_number.h"
+#include "tests/support/child_run.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
 namespace {
 
 using testing_support::TestPc;
+namespace fs = std::filesystem;
 
 constexpr const char* kFileName = "C:\\WORK\\A.DAT";
 const std::string kNewFileText = "DORVAK92.7\r\n\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\n2\r\n";
@@ -175,6 +180,26 @@ TEST(LoadTest, AMalformedCountStopsWithError106) {
   }
 }
 
+// A file that passes the signature but is huge: a 256 MiB title line and a
+// 256 MiB tail after the lines used, loaded by a child with 64 MiB to spare.
+TEST(LoadTest, AHugeFileIsReadInBoundedMemory) {
+  TestPc t;
+  constexpr long kHuge = 256L << 20;
+  testing_support::WriteSparseFile(
+      (t.work() / "A.DAT").string(),
+      {{"DORVAK92.7\r\nT", kHuge}, {"\r\nSub\r\nUnits\r\n1\r\n1\r\n0\r\n10\r\n20\r\n", kHuge}});
+  const int exit_code = testing_support::RunInChild(
+      [&] {
+        GraphInput input;
+        if (LoadOrDefault(t.pc(), kFileName, input)) return 1;
+        const bool read = input.MainTitle == "T" + std::string(59, '\0') && input.SubTitle == "Sub" &&
+                          input.CurveCount == 1 && input.Curves[0].F05Text == "20";
+        return read ? 0 : 2;
+      },
+      testing_support::ChildLimits{{}, 64L << 20});
+  EXPECT_EQ(exit_code, 0);
+}
+
 TEST(LoadTest, OddFilesLoadWithWarningsAndNeverCrash) {
   struct Case {
     const char* what;
@@ -255,20 +280,79 @@ TEST(SaveTest, WritesNineOrThirteenLinesAndReadsBack) {
             Lines({"DORVAK92.7", "Undiscovered oil", "", "", "1", "1", "0", "1", "2"}));
 }
 
-TEST(SaveTest, AFailedSaveStopsWithItsCodeAndLeavesTheOldFile) {
-  TestPc t;
-  const auto path = t.drive_c().Write("WORK/A.DAT", "previous");
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write |
-                                         std::filesystem::perms::group_write |
-                                         std::filesystem::perms::others_write,
-                               std::filesystem::perm_options::remove);
-  EXPECT_EQ(SaveDataFile(t.pc(), kFileName, Defaults()), platform::RuntimeErrorEnd(5));
-  EXPECT_EQ(t.drive_c().Read("WORK/A.DAT"), "previous");
+// A save that fails keeps the stop with its code, leaves the old file, and
+// first keeps the assessment in a recovery file named after the terminal is
+// given back.
+TEST(SaveTest, AFailedSaveStopsButKeepsTheAssessmentInARecoveryFile) {
+  struct Case {
+    const char* what;
+    const char* name;
+    int code;
+  };
+  const Case cases[] = {
+      {"read-only file", "C:\\WORK\\A.DAT", 5},
+      {"read-only folder", "C:\\LOCKED\\A.DAT", 150},
+      {"full disk", "F:\\A.DAT", 101},
+      {"missing folder", "C:\\NOWHERE\\A.DAT", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPc t;
+    std::optional<testing_support::SmallDisk> disk;
+    if (std::string(c.what) == "full disk") {
+      disk.emplace();
+      if (!disk->mounted()) {
+        std::cout << "[  SKIPPED ] full disk: " << disk->refusal() << "\n";
+        continue;
+      }
+      t.files().MapDrive('F', disk->path().string());
+      disk->Fill();
+    }
+    const auto path = t.drive_c().Write("WORK/A.DAT", "previous");
+    fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    fs::create_directory(t.drive_c().path() / "LOCKED");
+    fs::permissions(t.drive_c().path() / "LOCKED", fs::perms(0555));
+    const fs::path state = t.drive_c().path() / "state";
+    t.environment().Set("XDG_STATE_HOME", state.string());
+    GraphInput input = Defaults();
+    input.MainTitle = "Edited title";
 
-  const platform::MaybeEnd missing_folder = SaveDataFile(t.pc(), "C:\\NOWHERE\\A.DAT", Defaults());
-  ASSERT_TRUE(missing_folder);
-  EXPECT_TRUE(missing_folder->runtime_error);
-  EXPECT_EQ(missing_folder->exit_code, 3);
+    const platform::MaybeEnd end = SaveDataFile(t.pc(), c.name, input);
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(end->runtime_error);
+    EXPECT_EQ(end->exit_code, c.code);
+    EXPECT_EQ(t.drive_c().Read("WORK/A.DAT"), "previous");
+
+    // The clock stands at 21 December 1992, 14:05:07.
+    const fs::path kept = state / "dorvak" / "A-19921221-140507.DAT";
+    EXPECT_EQ(t.drive_c().Read(fs::relative(kept, t.drive_c().path()).string()), DataFileText(input));
+    EXPECT_EQ(fs::status(kept).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(state / "dorvak").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(end->closing_lines,
+              (std::vector<std::string>{"DORVAK could not save " + std::string(c.name) + ".",
+                                        "The assessment is kept in " + kept.string()}));
+  }
+}
+
+TEST(SaveTest, ASecondFailedSaveInTheSameSecondGetsItsOwnRecoveryFile) {
+  TestPc t;
+  t.environment().Set("HOME", (t.drive_c().path() / "home").string());  // no XDG_STATE_HOME
+  for (const char* suffix : {"", "-2"}) {
+    const platform::MaybeEnd end = SaveDataFile(t.pc(), "C:\\NOWHERE\\B.DAT", Defaults());
+    ASSERT_TRUE(end);
+    const fs::path kept = t.drive_c().path() / "home" / ".local" / "state" / "dorvak" /
+                          ("B-19921221-140507" + std::string(suffix) + ".DAT");
+    EXPECT_EQ(end->closing_lines.back(), "The assessment is kept in " + kept.string());
+    EXPECT_TRUE(fs::exists(kept));
+  }
+  t.environment().Unset("HOME");
+  const platform::MaybeEnd nowhere = SaveDataFile(t.pc(), "C:\\NOWHERE\\B.DAT", Defaults());
+  ASSERT_TRUE(nowhere);
+  EXPECT_EQ(nowhere->exit_code, 3);
+  EXPECT_EQ(nowhere->closing_lines,
+            (std::vector<std::string>{"DORVAK could not save C:\\NOWHERE\\B.DAT,",
+                                      "nor keep the assessment in a recovery file (error 3: path not found)."}));
 }
 
 TEST(CheckSignatureTest, AcceptsOnlyTheExactFirstLine) {

@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>  // for mkfifo
 
 #include <filesystem>  // for exists
 #include <string>      // for string
@@ -50,6 +51,8 @@ TEST(IsReservedDeviceNameTest, ComparesTheLastPartWithoutExtension) {
   const Case cases[] = {
       {"con", true},           {"Lpt1.dat", true},       {"C:\\ANY\\PRN.XYZ", true},
       {"C:\\WORK\\NUL.DAT", true}, {"\\a\\b\\com4", true}, {"AUX", true},
+      {"COM1", true},          {"com2.dat", true},       {"COM3", true},
+      {"LPT2", true},          {"lpt3", true},
       {"CON1", false},         {"A:CON", false},         {"C:\\WORK\\A:CON.DAT", false},
       {"COM5", false},         {"LPT", false},           {"C:\\CON\\X.DAT", false},
       {"", false},
@@ -199,8 +202,9 @@ TEST(MainLoopTest, DecliningToCreateLeavesNoFile) {
   asked.keys().Type("new\r");
   EXPECT_THROW(MainLoop(asked.pc()), KeyScriptExhausted);
   EXPECT_EQ(Trimmed(asked.Row(12)), "         does not exist. OK to create it? Enter Y or N:");
-  // The test file exists only while the question waits.
-  EXPECT_TRUE(std::filesystem::exists(asked.work() / "NEW.DAT"));
+  // The test file is gone before the answer is read: a program killed at the
+  // question leaves no empty file that the next run would refuse.
+  EXPECT_FALSE(std::filesystem::exists(asked.work() / "NEW.DAT"));
 }
 
 TEST(MainLoopTest, YesStartsEditingTheNewFile) {
@@ -217,6 +221,17 @@ TEST(MainLoopTest, AnUnusableNameIsCalledIllegal) {
   EXPECT_THROW(MainLoop(t.pc()), KeyScriptExhausted);
   EXPECT_EQ(Trimmed(t.Row(12)), "         is an illegal file (or directory) name. RETURN to continue.");
   EXPECT_EQ(t.speaker().Beeps(), 1);
+}
+
+// A named pipe would block the open for ever: it is a name that cannot be
+// used, and it stays a pipe.
+TEST(MainLoopTest, ANamedPipeIsAnIllegalName) {
+  TestPc t;
+  ASSERT_EQ(::mkfifo((t.work() / "FIFO.DAT").c_str(), 0644), 0);
+  t.keys().Type("fifo\r");
+  EXPECT_THROW(MainLoop(t.pc()), KeyScriptExhausted);
+  EXPECT_EQ(Trimmed(t.Row(12)), "         is an illegal file (or directory) name. RETURN to continue.");
+  EXPECT_TRUE(std::filesystem::is_fifo(t.work() / "FIFO.DAT"));
 }
 
 TEST(MainLoopTest, AFileThatExistsButCannotBeReadIsLeftWhole) {
@@ -241,7 +256,9 @@ TEST(MainLoopTest, ANameCutAtSixtyIsTheOneUsed) {
   EXPECT_THROW(MainLoop(pc), KeyScriptExhausted);
   const std::string name = "C:\\" + folder + "\\ABCDEF";
   EXPECT_EQ(t.Row(9, 10, 66), "   " + name + "   ");
-  EXPECT_TRUE(std::filesystem::exists(t.drive_c().path() / folder / "ABCDEF"));  // the test file
+  t.keys().Type("abcdefgh\ry").Code(27).Type("x");  // create, leave the form, save
+  EXPECT_EQ(MainLoop(pc), platform::NormalEnd());
+  EXPECT_TRUE(std::filesystem::exists(t.drive_c().path() / folder / "ABCDEF"));
 }
 
 }  // namespace
