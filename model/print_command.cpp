@@ -1,6 +1,7 @@
 #include "model/print_command.h"
 
 #include "model/axis_scaling.h"
+#include "model/finite_results.h"
 #include "model/lognormal_fit.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -39,6 +40,7 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
   const GraphResults results = ComputeResults(spec);
   // The graph page needs a positive, finite X axis; refuse before anything
   // is sent rather than put a broken page on the printer.
+  if (!AllFinite(spec, results)) return RefusePrint(pc, kResultRangeMessage);
   if (!ChooseTicks(spec, results).ok) return RefusePrint(pc, kNoAxisMessage);
 
   const std::string device_name =

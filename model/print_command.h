@@ -23,5 +23,12 @@ platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message);
 // Negative amounts pass the curve checks but can leave nothing to scale or
 // to put on the X axis.
 inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+// Amounts so far apart in size that scaling them by powers of 1000 would
+// leave the range of the reals.
+inline constexpr std::string_view kScaleRangeMessage =
+    "  Input amounts differ too much in size to scale  ";
+// Results that are not finite numbers never go to a page.
+inline constexpr std::string_view kResultRangeMessage =
+    "  Input amounts give results out of range  ";
 
 }  // namespace dorvak

@@ -60,7 +60,14 @@ platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_na
     if (auto end = CheckCurveSpec(pc, spec, k)) return end;
   }
 
-  if (!ScaleMagnitude(spec)) return RefusePrint(pc, kNoAxisMessage);
+  switch (ScaleMagnitude(spec)) {
+    case ScaleOutcome::kScaled:
+      break;
+    case ScaleOutcome::kNoPositiveAmount:
+      return RefusePrint(pc, kNoAxisMessage);
+    case ScaleOutcome::kOutOfRange:
+      return RefusePrint(pc, kScaleRangeMessage);
+  }
   return std::nullopt;
 }
 
