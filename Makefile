@@ -1,12 +1,14 @@
 # make run  - set up, build, and start dv927 in a demo folder with the sample files
 # make test - set up, build, and run every test
+# make fuzz - build the libFuzzer targets (clang) in build-fuzz and run each
+#             for FUZZ_RUNS runs
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
             libvterm-dev libchafa-dev libglib2.0-dev libpng-dev ghostscript \
             xterm xvfb x11-apps imagemagick
 
-.PHONY: run test build deps configure clean
+.PHONY: run test build deps configure clean fuzz
 
 run: build
 	@rm -rf $(BUILD)/demo && mkdir -p $(BUILD)/demo
@@ -41,3 +43,17 @@ deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# The fuzz targets: clang with libFuzzer and the sanitizers, in a build
+# folder of their own; the deps step installs the compiler with the rest.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 100000
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DDORVAK_FUZZ=ON -DDORVAK_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
