@@ -3,6 +3,8 @@
 # make install   - install under PREFIX (default /usr/local); DESTDIR is honoured
 # make uninstall - remove what the last install wrote
 # make deb       - build the Debian package build/dorvak_<version>_<arch>.deb
+# make fuzz      - build the libFuzzer targets (clang) in build-fuzz and run each
+#                  for FUZZ_RUNS runs
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -14,7 +16,7 @@ TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohman
 PACKAGES := $(RUN_PACKAGES)
 
 # install/ is a folder too: without .PHONY make would call the target done.
-.PHONY: run test build deps test-deps configure install uninstall deb clean
+.PHONY: run test build deps test-deps configure install uninstall deb clean fuzz
 
 run: build
 	@mkdir -p $(BUILD)/demo
@@ -65,3 +67,17 @@ deps:
 
 clean:
 	rm -rf $(BUILD)
+
+# The fuzz targets: clang with libFuzzer and the sanitizers, in a build
+# folder of their own; the deps step installs the compiler with the rest.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_RUNS ?= 100000
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+
+fuzz:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(PACKAGES) $(FUZZ_PACKAGES)"
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+	  -DCMAKE_CXX_COMPILER=clang++-14 -DDORVAK_FUZZ=ON -DDORVAK_WERROR=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_RUNS)

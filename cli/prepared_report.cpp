@@ -5,7 +5,6 @@
 #include <string_view>  // for string_view
 
 #include "cli/exit_codes.h"
-#include "model/axis_scaling.h"
 #include "model/lognormal_fit.h"
 #include "model/print_command.h"
 #include "platform/program_end.h"
@@ -64,8 +63,8 @@ std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& 
     return Fault(kExitRefused, name, fault->refusal);
   }
   report.results = ComputeResults(report.spec);
-  if (!ChooseTicks(report.spec, report.results).ok)
-    return Fault(kExitRefused, name, kNoAxisMessage);
+  if (const auto message = ResultsFault(report.spec, report.results))
+    return Fault(kExitRefused, name, *message);
   return report;
 }
 

@@ -24,10 +24,15 @@ struct NiceStepResult {
 };
 
 GraphSpec BuildSpecFromInput(const GraphInput& input);
+enum class ScaleOutcome {
+  kScaled,            // scaled, or in range already
+  kNoPositiveAmount,  // the largest F05 is not a positive finite number
+  kOutOfRange,        // an amount would be scaled beyond the range of the reals
+};
 // Scales F95, F05 and Shift of the curves by powers of 1000 and puts the
-// scale word in front of Xlabel. Returns false, leaving the request as it
-// was, when the largest F05 is not a positive finite number.
-bool ScaleMagnitude(GraphSpec& spec);
+// scale word in front of Xlabel. Unless the outcome is kScaled the request
+// is left as it was.
+ScaleOutcome ScaleMagnitude(GraphSpec& spec);
 TickChoice ChooseTicks(const GraphSpec& spec, const GraphResults& results);
 // A step of 1, 2, 2.5, 5 or 10 times a power of ten for x, an eighth of the
 // axis, with the factor ChooseTicks widens it by when that gives too many

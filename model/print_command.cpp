@@ -1,6 +1,7 @@
 #include "model/print_command.h"
 
 #include "model/axis_scaling.h"
+#include "model/finite_results.h"
 #include "model/lognormal_fit.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -26,6 +27,14 @@ platform::ProgramEnd EnvironmentFault(platform::Pc& pc) {
 
 }  // namespace
 
+std::optional<std::string_view> ResultsFault(const GraphSpec& spec, const GraphResults& results) {
+  // The graph page needs a positive, finite X axis; refuse before anything
+  // is sent rather than put a broken page on the printer.
+  if (!AllFinite(spec, results)) return kResultRangeMessage;
+  if (!ChooseTicks(spec, results).ok) return kNoAxisMessage;
+  return std::nullopt;
+}
+
 platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name) {
   pc.console.RestoreStartupColours();
   SetPlainColours(pc, kLightGreen);
@@ -37,9 +46,7 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
   GraphSpec spec;
   if (auto end = ReadSpecFromFile(pc, file_name, spec)) return *end;
   const GraphResults results = ComputeResults(spec);
-  // The graph page needs a positive, finite X axis; refuse before anything
-  // is sent rather than put a broken page on the printer.
-  if (!ChooseTicks(spec, results).ok) return RefusePrint(pc, kNoAxisMessage);
+  if (const auto message = ResultsFault(spec, results)) return RefusePrint(pc, *message);
 
   const std::string device_name =
       CutTo(pc.environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);

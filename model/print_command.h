@@ -33,11 +33,21 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
                                   GraphSpec& spec, std::string* scale_word = nullptr);
 // The message of a curve that fails its checks, or nothing.
 std::optional<std::string_view> CurveSpecFault(const GraphSpec& spec, int curve);
+// The message of a request whose results cannot make a report (numbers out of
+// range, or no positive X axis), or nothing.
+std::optional<std::string_view> ResultsFault(const GraphSpec& spec, const GraphResults& results);
 // A file the print command will not print: the message at (18, 15) in black
 // on light grey, a beep, and the normal end.
 platform::ProgramEnd RefusePrint(platform::Pc& pc, std::string_view message);
 // Negative amounts pass the curve checks but can leave nothing to scale or
 // to put on the X axis.
 inline constexpr std::string_view kNoAxisMessage = "  Input amounts leave no positive axis to plot  ";
+// Amounts so far apart in size that scaling them by powers of 1000 would
+// leave the range of the reals.
+inline constexpr std::string_view kScaleRangeMessage =
+    "  Input amounts differ too much in size to scale  ";
+// Results that are not finite numbers never go to a page.
+inline constexpr std::string_view kResultRangeMessage =
+    "  Input amounts give results out of range  ";
 
 }  // namespace dorvak

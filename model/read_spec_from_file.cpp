@@ -66,10 +66,17 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
     // The same scaling over an empty title leaves the word and a blank.
     GraphSpec probe = spec;
     probe.Xlabel.clear();
-    ScaleMagnitude(probe);
+    ScaleMagnitude(probe);  // the outcome is the request's own, decided below
     *scale_word = probe.Xlabel.empty() ? "" : probe.Xlabel.substr(0, probe.Xlabel.size() - 1);
   }
-  if (!ScaleMagnitude(spec)) return Refusal(kNoAxisMessage);
+  switch (ScaleMagnitude(spec)) {
+    case ScaleOutcome::kScaled:
+      break;
+    case ScaleOutcome::kNoPositiveAmount:
+      return Refusal(kNoAxisMessage);
+    case ScaleOutcome::kOutOfRange:
+      return Refusal(kScaleRangeMessage);
+  }
   return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>  // for string_view
 
 #include "model/axis_scaling.h"
+#include "model/finite_results.h"
 #include "model/graph_spec.h"
 #include "model/lognormal_fit.h"
 #include "platform/console.h"
@@ -54,13 +55,21 @@ PreparedView PrepareView(const GraphInput& input) {
   view.spec = BuildSpecFromInput(input);
   view.problem = CurveProblem(view.spec);
   if (!view.problem.empty()) return view;
-  if (!ScaleMagnitude(view.spec)) {
-    view.problem = "The largest F05 is not above 0: no graph.";
-    return view;
+  switch (ScaleMagnitude(view.spec)) {
+    case ScaleOutcome::kScaled:
+      break;
+    case ScaleOutcome::kNoPositiveAmount:
+      view.problem = "The largest F05 is not above 0: no graph.";
+      return view;
+    case ScaleOutcome::kOutOfRange:
+      view.problem = "The amounts differ too much in size to scale: no graph.";
+      return view;
   }
   view.spec.Xlabel = UpperCase(view.spec.Xlabel);
   view.results = ComputeResults(view.spec);
-  if (!ChooseTicks(view.spec, view.results).ok) {
+  if (!AllFinite(view.spec, view.results)) {
+    view.problem = "The amounts give results out of range: no graph.";
+  } else if (!ChooseTicks(view.spec, view.results).ok) {
     view.problem = "The curves reach no X above 0: no graph.";
   }
   return view;

@@ -145,7 +145,24 @@ void KeyDecoder::Drain(bool final) {
   held_.erase(0, used);
 }
 
+std::size_t KeyDecoder::CutOff() {
+  Unknown();
+  skipping_sequence_ = true;
+  return kMaxSequence;
+}
+
 std::size_t KeyDecoder::DecodeOne(std::string_view in, bool final) {
+  if (skipping_sequence_) {
+    // The rest of a sequence cut off for its length: its parameter and
+    // intermediate bytes and the final byte that ends it.
+    std::size_t n = 0;
+    while (n < in.size() && (IsParameterByte(in[n]) || IsIntermediateByte(in[n]))) ++n;
+    if (n < in.size()) {
+      skipping_sequence_ = false;
+      if (IsFinalByte(in[n])) ++n;
+    }
+    if (n > 0) return n;
+  }
   const auto byte = static_cast<std::uint8_t>(in[0]);
   const bool follows_cr = after_cr_;
   after_cr_ = byte == 0x0d;
@@ -216,11 +233,14 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
     return 4;
   }
   std::size_t i = 2;
-  while (i < in.size() && IsParameterByte(in[i])) ++i;
+  while (i < in.size() && i < kMaxSequence && IsParameterByte(in[i])) ++i;
   const std::size_t parameters_end = i;
-  while (i < in.size() && IsIntermediateByte(in[i])) ++i;
+  while (i < in.size() && i < kMaxSequence && IsIntermediateByte(in[i])) ++i;
+  // Too long for any key: one unknown key, and the rest of the sequence is
+  // dropped as it comes, wherever the reads cut it, rather than typed.
+  if (i >= kMaxSequence) return CutOff();
   if (i >= in.size()) {
-    if (!final && in.size() < kMaxSequence) return 0;
+    if (!final) return 0;
     if (in.size() == 2) {  // ALT+[ : ESC, then "["
       Char(27);
       return 1;
@@ -270,9 +290,10 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
 
 std::size_t KeyDecoder::DecodeSs3(std::string_view in, bool final) {
   std::size_t i = 2;
-  while (i < in.size() && (in[i] == ';' || (in[i] >= '0' && in[i] <= '9'))) ++i;
+  while (i < in.size() && i < kMaxSequence && (in[i] == ';' || (in[i] >= '0' && in[i] <= '9'))) ++i;
+  if (i >= kMaxSequence) return CutOff();
   if (i >= in.size()) {
-    if (!final && in.size() < kMaxSequence) return 0;
+    if (!final) return 0;
     if (in.size() == 2) {  // ALT+O : ESC, then "O"
       Char(27);
       return 1;

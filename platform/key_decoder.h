@@ -49,6 +49,8 @@ class KeyDecoder {
   std::size_t DecodeString(std::string_view in, bool final);
   std::size_t DecodeUtf8(std::string_view in, bool final);
   void Drain(bool final);
+  // A sequence too long for any key: one unknown key; its rest is skipped.
+  std::size_t CutOff();
 
   void Char(std::uint8_t code) { keys_.push_back(code); }
   void Extended(std::uint8_t scan_code);
@@ -61,6 +63,8 @@ class KeyDecoder {
   // The last byte was a CR: an LF right after it, even in the next read
   // (a pasted CR LF line end split between reads), is part of that RETURN.
   bool after_cr_ = false;
+  // Dropping the rest of a sequence that was cut off for its length.
+  bool skipping_sequence_ = false;
 };
 
 }  // namespace platform

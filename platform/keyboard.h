@@ -63,13 +63,17 @@ class ScriptedKeyboard : public Keyboard {
   ScriptedKeyboard& Return() { return Code(13); }
   ScriptedKeyboard& Escape() { return Code(27); }
   ScriptedKeyboard& Tab() { return Code(9); }
+  // The user stops typing here: the codes after it are not waiting until
+  // every code before it has been read.
+  ScriptedKeyboard& Pause();
 
   std::uint8_t ReadKey() override;  // throws KeyScriptExhausted when empty
-  bool KeyPressed() override { return !codes_.empty(); }
-  std::size_t Remaining() const { return codes_.size(); }
+  bool KeyPressed() override;
+  std::size_t Remaining() const;
 
  private:
-  std::deque<std::uint8_t> codes_;
+  static constexpr std::uint16_t kPause = 0x100;  // never a code
+  std::deque<std::uint16_t> codes_;
 };
 
 }  // namespace platform

@@ -44,9 +44,19 @@ std::string TimeText(platform::Clock& clock) {
 std::string EscapePsText(std::string_view text, std::optional<std::size_t> limit) {
   std::string escaped;
   for (const char ch : text) {
+    const auto byte = static_cast<unsigned char>(ch);
+    // A control byte goes as an octal escape: raw, byte 4 would end the job
+    // on a serial or parallel printer, and ESC or NUL upset others.
+    const bool control = byte < 32 || byte == 127;
     const bool needs_escape = ch == '\\' || ch == '(' || ch == ')';
-    const std::size_t piece = needs_escape ? 2 : 1;
+    const std::size_t piece = control ? 4 : needs_escape ? 2 : 1;
     if (limit && escaped.size() + piece > *limit) break;
+    if (control) {
+      char octal[5];
+      std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned>(byte));
+      escaped += octal;
+      continue;
+    }
     if (needs_escape) escaped += '\\';
     escaped += ch;
   }

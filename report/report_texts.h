@@ -22,8 +22,9 @@ extern const std::array<std::string_view, 13> MonthNames;
 std::string DateText(platform::Clock& clock);
 // " 9:05:07": hour right-aligned in 2, minutes and seconds in two digits.
 std::string TimeText(platform::Clock& clock);
-// A backslash before every backslash and parenthesis. With a limit the
-// result is at most that long and never ends in half of such a pair.
+// A backslash before every backslash and parenthesis, and bytes below 32
+// and 127 as octal escapes ("\004"); every other byte as it is. With a
+// limit the result is at most that long and never ends in part of an escape.
 std::string EscapePsText(std::string_view text, std::optional<std::size_t> limit = std::nullopt);
 // "/Xlabel {(...)} def ", "/Title ..." and "/Subtitle ..."; upper-cases
 // Xlabel in place first.

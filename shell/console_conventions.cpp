@@ -43,6 +43,25 @@ void Beep(Pc& pc) {
   pc.speaker.NoSound();
 }
 
+void RefusedKeyBeep::Refused(Pc& pc) {
+  const bool more_waiting = pc.keyboard.KeyPressed();
+  if (burst_rang_) {
+    if (!more_waiting) burst_rang_ = false;
+    return;
+  }
+  if (!more_waiting) {
+    Beep(pc);
+    return;
+  }
+  pc.speaker.Sound(kBeepFrequencyHz);
+  pc.speaker.NoSound();
+  burst_rang_ = true;
+}
+
+void RefusedKeyBeep::Accepted(Pc& pc) {
+  if (!pc.keyboard.KeyPressed()) burst_rang_ = false;
+}
+
 void ShowError(Pc& pc, std::string_view message) {
   const int length = static_cast<int>(message.size());
   // A message too long to centre starts at the first column.

@@ -21,6 +21,21 @@ void SetBlinkingColours(Pc& pc, int colour);
 void SetPlainColours(Pc& pc, int colour);
 // 100 Hz for 300 ms, then silence.
 void Beep(Pc& pc);
+// The beep for refused keys. A refused key on its own gets the full beep; a
+// refused key with more keys already waiting (a paste, keys typed ahead)
+// rings once for the whole burst and does not wait, so the keys behind it,
+// ESC among them, are not held up. One of these lives as long as the
+// screen that reads the keys.
+class RefusedKeyBeep {
+ public:
+  // After a refused key has been read.
+  void Refused(Pc& pc);
+  // After an accepted key has been read: a burst that has run out is over.
+  void Accepted(Pc& pc);
+
+ private:
+  bool burst_rang_ = false;
+};
 // Row 21 of the current window.
 inline constexpr int kMessageRow = 21;
 // A centred blinking message on the message row, with a beep; does not wait.

@@ -78,6 +78,11 @@ bool LeavesField(std::uint8_t key) {
 }  // namespace
 
 std::uint8_t GetEditKey(Pc& pc) {
+  RefusedKeyBeep refused;
+  return GetEditKey(pc, refused);
+}
+
+std::uint8_t GetEditKey(Pc& pc, RefusedKeyBeep& refused) {
   for (;;) {
     const std::uint8_t first = pc.keyboard.ReadKey();
     std::uint8_t key = kNoKey;
@@ -88,8 +93,11 @@ std::uint8_t GetEditKey(Pc& pc) {
     } else {
       key = FromCharacter(first);
     }
-    if (key != kNoKey) return key;
-    Beep(pc);
+    if (key != kNoKey) {
+      refused.Accepted(pc);
+      return key;
+    }
+    refused.Refused(pc);
   }
 }
 
@@ -111,8 +119,9 @@ std::uint8_t EditField(Pc& pc, int x, int y, int max_length, std::string& text) 
   };
 
   pc.console.GotoXY(x, y);
+  RefusedKeyBeep refused;
   for (;;) {
-    const std::uint8_t key = GetEditKey(pc);
+    const std::uint8_t key = GetEditKey(pc, refused);
     if (place == 1) ClearMessageLine(pc, x, y);
     if (LeavesField(key)) return key;
     switch (key) {

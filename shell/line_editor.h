@@ -6,6 +6,7 @@
 #include <string>   // for string
 
 #include "platform/pc.h"
+#include "shell/console_conventions.h"
 
 namespace dorvak {
 
@@ -30,6 +31,9 @@ enum EditKey : std::uint8_t {
 
 // Waits for a key that maps to an editor key code; every other key beeps.
 std::uint8_t GetEditKey(Pc& pc);
+// The same, with the beep of refused keys kept over several calls, so that
+// a burst of them rings once.
+std::uint8_t GetEditKey(Pc& pc, RefusedKeyBeep& refused);
 // Edits `text` in the field of `max_length` cells at (x, y) of the current
 // window; returns the key that left the field.
 std::uint8_t EditField(Pc& pc, int x, int y, int max_length, std::string& text);

@@ -155,6 +155,7 @@ platform::MaybeEnd FileMenu(Pc& pc, const std::string& name) {
   // The arrow points up at the letters; the prompt is the line below it.
   pc.console.WriteLine(indent + static_cast<char>(kUpArrow));
   pc.console.Write("          Select one : ");
+  RefusedKeyBeep refused;
   for (;;) {
     switch (ReadMenuKey(pc)) {
       case 'E':
@@ -164,7 +165,7 @@ platform::MaybeEnd FileMenu(Pc& pc, const std::string& name) {
       case 'Q':
         return EndAtStartupColours(pc);
       default:  // the menu is not drawn again
-        Beep(pc);
+        refused.Refused(pc);
         break;
     }
   }

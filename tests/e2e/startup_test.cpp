@@ -141,13 +141,14 @@ TEST_F(Dv927, TypedNameOpensTheFileMenuAndQEndsTheProgram) {
   EXPECT_EQ(t.Cell(10, 9).bg, kGreen);
 
   // An arrow key is one refused key: one beep, and the menu keeps waiting.
+  // Refused keys that arrive together ring once for all of them.
   const int bells = t.Bells();
   t.Send(keys::kUp);
-  t.Send("\x1b[1;5C");  // CTRL-Right
-  t.Send("\x1b[99~");   // a key the program does not know
-  t.Send("q");
+  for (int i = 0; i < 500 && t.Bells() == bells; ++i) t.Pump(20ms);
+  ASSERT_EQ(t.Bells(), bells + 1);
+  t.Send("\x1b[1;5C" "\x1b[99~" "\x01q");  // CTRL-Right, a key the program does not know
   ExpectEndedWith(0);
-  EXPECT_EQ(t.Bells(), bells + 3);
+  EXPECT_EQ(t.Bells(), bells + 2);
 }
 
 TEST_F(Dv927, PastedNameIsKeptWhole) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>   // for isfinite
 #include <limits>  // for numeric_limits
 #include <string>  // for string
 
@@ -49,7 +50,7 @@ TEST(ScaleMagnitude, ScalesByPowersOfThousandAndNamesTheMagnitude) {
   };
   for (const auto& c : cases) {
     GraphSpec spec = OneCurve(c.f05 / 4, c.f05, c.f05 / 8, 0.7);
-    ASSERT_TRUE(ScaleMagnitude(spec)) << c.f05;
+    ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled) << c.f05;
     EXPECT_EQ(spec.Xlabel, c.xlabel) << c.f05;
     const CurveSpec& curve = spec.Curves[0];
     EXPECT_EQ(curve.F95, MovedBy(c.f05 / 4, c.passes)) << c.f05;
@@ -65,7 +66,7 @@ TEST(ScaleMagnitude, TheLargerF05OfTwoCurvesScalesBoth) {
   GraphSpec spec = OneCurve(1, 10);
   spec.CurveCount = 2;
   spec.Curves[1] = {2e6, 3e6, 0.5, 1e6};
-  ASSERT_TRUE(ScaleMagnitude(spec));
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Xlabel, "MILLION Oil in barrels");
   EXPECT_EQ(spec.Curves[0].F05, MovedBy(10, 2));
   EXPECT_EQ(spec.Curves[1].F05, MovedBy(3e6, 2));
@@ -74,7 +75,7 @@ TEST(ScaleMagnitude, TheLargerF05OfTwoCurvesScalesBoth) {
   // With one curve, the second record neither decides nor is scaled.
   spec = OneCurve(1, 10);
   spec.Curves[1] = {2e6, 3e6, 0.5, 1e6};
-  ASSERT_TRUE(ScaleMagnitude(spec));
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Xlabel, "Oil in barrels");
   EXPECT_EQ(spec.Curves[1].F05, 3e6);
 }
@@ -82,17 +83,17 @@ TEST(ScaleMagnitude, TheLargerF05OfTwoCurvesScalesBoth) {
 TEST(ScaleMagnitude, PutsTheWordBeforeAnyTitleWithinEightyCharacters) {
   GraphSpec spec = OneCurve(1e12, 2.5e13);
   spec.Xlabel = "";
-  ASSERT_TRUE(ScaleMagnitude(spec));
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Xlabel, "TRILLION ");
 
   spec = OneCurve(1e12, 2.5e13);
   spec.Xlabel = std::string(60, 'x');
-  ASSERT_TRUE(ScaleMagnitude(spec));
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Xlabel, "TRILLION " + std::string(60, 'x'));
 
   spec = OneCurve(1e12, 2.5e13);
   spec.Xlabel = std::string(80, 'x');
-  ASSERT_TRUE(ScaleMagnitude(spec));
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Xlabel, "TRILLION " + std::string(71, 'x'));
 }
 
@@ -100,7 +101,7 @@ TEST(ScaleMagnitude, LeavesARequestWithoutPositiveF05Unchanged) {
   for (double f05 : {0.0, -5.0, -1e30, kNaN, kInf}) {
     GraphSpec spec = OneCurve(-10, f05, -20);
     const GraphSpec before = spec;
-    EXPECT_FALSE(ScaleMagnitude(spec)) << f05;
+    EXPECT_EQ(ScaleMagnitude(spec), ScaleOutcome::kNoPositiveAmount) << f05;
     if (f05 == f05) {
       EXPECT_EQ(spec, before) << f05;
     }
@@ -109,8 +110,26 @@ TEST(ScaleMagnitude, LeavesARequestWithoutPositiveF05Unchanged) {
   GraphSpec spec = OneCurve(-10, -5, -20);
   spec.CurveCount = 2;
   spec.Curves[1] = {1, 5000, 1, 0};
-  EXPECT_TRUE(ScaleMagnitude(spec));
+  EXPECT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
   EXPECT_EQ(spec.Curves[0].F05, -0.005);
+}
+
+TEST(ScaleMagnitude, RefusesAmountsItWouldScaleBeyondTheReals) {
+  // A tiny largest F05 beside a shift of -1E10: the multiplications would
+  // carry the shift past the largest real. Nothing is changed.
+  GraphSpec spec = OneCurve(5e-301, 1e-300, -1e10);
+  spec.CurveCount = 2;
+  spec.Curves[1] = {1e-300, 2e-300, 1, 0};
+  const GraphSpec before = spec;
+  EXPECT_EQ(ScaleMagnitude(spec), ScaleOutcome::kOutOfRange);
+  EXPECT_EQ(spec, before);
+
+  // Just inside the range, every amount is scaled and stays finite.
+  spec = OneCurve(1e-268, 2e-268, -1.7e38);
+  ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
+  EXPECT_EQ(spec.Xlabel, "10^-267 Oil in barrels");
+  EXPECT_EQ(spec.Curves[0].Shift, MovedBy(-1.7e38, -89));
+  EXPECT_TRUE(std::isfinite(spec.Curves[0].Shift));
 }
 
 TEST(NiceStep, MapsTheMantissaAndScalesBack) {

@@ -253,7 +253,7 @@ TEST(ComputeResults, HoldsItsInvariantsOverRandomRequests) {
       const double shift = u < 0.4 ? 0 : u < 0.8 ? a * unit(random) : -amount();
       spec.Curves[k] = {a, b, mp(), shift};
     }
-    ASSERT_TRUE(ScaleMagnitude(spec));
+    ASSERT_EQ(ScaleMagnitude(spec), ScaleOutcome::kScaled);
     const GraphResults results = ComputeResults(spec);
     for (int k = 0; k < spec.CurveCount; ++k) {
       const CurveResult& r = results.Curve[k];

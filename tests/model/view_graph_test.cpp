@@ -50,6 +50,10 @@ TEST(PrepareView, NamesWhyARequestCannotBeDrawn) {
       // Negative amounts from a hand-edited file.
       {Input({"-10", "-5", "1", "-20"}), "The largest F05 is not above 0: no graph."},
       {Input({"-99", "1", "0.001", "-100"}), "The curves reach no X above 0: no graph."},
+      // Texts longer than a field holds, as a test can make them: scaling
+      // F05 1E-300 up would carry the shift past the largest real.
+      {Input({"0." + std::string(300, '0') + "5", "0." + std::string(299, '0') + "1", "1", "-1E10"}),
+       "The amounts differ too much in size to scale: no graph."},
   };
   for (const auto& c : cases) EXPECT_EQ(PrepareView(c.input).problem, c.problem);
   // A second curve that is not shown is not checked.

@@ -103,6 +103,25 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
   EXPECT_EQ(Drain(decoder), (Codes{130}));
 }
 
+TEST(KeyDecoder, ASequenceTooLongForAnyKeyIsOneUnknownKeyHoweverTheReadsCutIt) {
+  const std::string csi = "\x1b[9" + std::string(70, ';') + "/-/5~";
+  const std::string ss3 = "\x1bO" + std::string(80, '1') + "P";
+  for (const std::string& sequence : {csi, ss3}) {
+    const std::string bytes = "a" + sequence + "b";
+    EXPECT_EQ(Decode(bytes), (Codes{'a', 0, kU, 'b'})) << bytes;
+    for (std::size_t piece : {1u, 5u, 63u}) {
+      KeyDecoder decoder;
+      Codes codes;
+      for (std::size_t at = 0; at < bytes.size(); at += piece) {
+        decoder.Feed(std::string_view(bytes).substr(at, piece));
+        const Codes part = Drain(decoder);
+        codes.insert(codes.end(), part.begin(), part.end());
+      }
+      EXPECT_EQ(codes, (Codes{'a', 0, kU, 'b'})) << "pieces of " << piece << ": " << bytes;
+    }
+  }
+}
+
 TEST(KeyDecoder, RepliesToAQueryAreCollectedApartFromTheKeys) {
   KeyDecoder decoder;
   decoder.ExpectReply(true);

@@ -76,6 +76,9 @@ TEST(GoldenReportTest, AwkwardInputsStillGiveTwoCleanPages) {
       "0.00002\r\n0.00003\r\n",
       // Amounts far apart: a sentinel-sized spread.
       "DORVAK92.7\r\nWide\r\n\r\nunits\r\n1\r\n0.01\r\n0\r\n1\r\n1E+30\r\n",
+      // Control bytes in the titles: the end-of-job mark, ESC, TAB and DEL.
+      "DORVAK92.7\r\nEnd of job \x04 here\r\nESC \x1b[0m and\ttab\r\nDEL \x7f units\r\n1\r\n0.8\r\n"
+      "0\r\n12\r\n250\r\n",
   };
   for (const std::string& data : cases) {
     SCOPED_TRACE(data);
@@ -85,6 +88,9 @@ TEST(GoldenReportTest, AwkwardInputsStillGiveTwoCleanPages) {
     ASSERT_TRUE(report_test::SplitCrLf(stream, lines));
     EXPECT_EQ(lines.front(), "%!PS-Adobe-1.0");
     EXPECT_EQ(lines.back(), "showpage");
+    for (const std::string& line : lines)
+      for (const char ch : line)
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 32 && ch != 127) << "control byte in " << line;
     EXPECT_EQ(stream.find("nan"), std::string::npos);
     EXPECT_EQ(stream.find("inf"), std::string::npos);
     ExpectTwoCleanPages(test);

@@ -21,6 +21,11 @@ std::string DataFile(const std::string& count_and_curves) {
   return "DORVAK92.7\r\nTitle\r\nSubtitle\r\nUnits\r\n" + count_and_curves;
 }
 
+// A digit at the given decimal place, written out in full: 0.000...0d.
+std::string Decimal(int place, char digit) {
+  return "0." + std::string(static_cast<std::size_t>(place - 1), '0') + digit;
+}
+
 platform::ProgramEnd PrintFile(testing_support::TestPc& test, const std::string& contents) {
   test.drive_c().Write("WORK/CASE.DAT", contents);
   test.environment().Set("DVPRPORT", "OUT.PS");
@@ -55,6 +60,12 @@ TEST(PrintCommandTest, RefusesFilesItCannotPrintWithAMessageAndExitZero) {
        "  Input amounts leave no positive axis to plot  "},
       {"a curve that ends below 0", "1\r\n0.001\r\n-100\r\n-99\r\n1\r\n",
        "  Input amounts leave no positive axis to plot  "},
+      // Long decimals reach amounts no field of the editor can hold: scaling
+      // F05 2E-300 up would carry the shift -1E10 past the largest real.
+      {"amounts too far apart to scale",
+       "2\r\n1\r\n-1E10\r\n" + Decimal(301, '5') + "\r\n" + Decimal(300, '1') + "\r\n1\r\n0\r\n" +
+           Decimal(300, '1') + "\r\n" + Decimal(300, '2') + "\r\n",
+       "  Input amounts differ too much in size to scale  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

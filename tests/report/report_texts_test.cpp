@@ -47,6 +47,13 @@ TEST(EscapePsTextTest, EscapesAndCutsNeverSplittingAPair) {
       // Two backslashes become 4 characters: 38 + 2 = 40 fits exactly.
       {name38 + "D", 40, "C:\\\\DORVAK\\\\" + std::string(27, 'A') + "."},
       {"", 40, ""},
+      // Control bytes and DEL go as octal escapes; bytes from 128 up as they are.
+      {std::string("a\x04" "b\x1b[0m\0\x1f\x7f\x80\xff", 12), std::nullopt,
+       "a\\004b\\033[0m\\000\\037\\177\x80\xff"},
+      {"\t\r\n", std::nullopt, "\\011\\015\\012"},
+      // An escape is four characters and is never cut.
+      {std::string(37, 'x') + "\x04", 40, std::string(37, 'x')},
+      {std::string(36, 'x') + "\x04" "y", 40, std::string(36, 'x') + "\\004"},
   };
   for (const Case& c : cases) EXPECT_EQ(EscapePsText(c.text, c.limit), c.escaped) << c.text;
 }

@@ -84,13 +84,65 @@ const FieldCase kFieldCases[] = {
     {"ESC keeps the changed text", "abc", 10, [](auto& k) { k.Type("x").Escape(); }, "xabc", 2,
      KeyEscape},
     {"F1, Home, End and CTRL-A beep and are ignored", "", 10,
-     [](auto& k) { k.F1().Extended(71).Extended(79).Code(1).Type("a").Return(); }, "a", 2, KeyReturn,
-     4},
+     [](auto& k) {
+       k.F1().Pause().Extended(71).Pause().Extended(79).Pause().Code(1).Pause().Type("a").Return();
+     },
+     "a", 2, KeyReturn, 4},
     {"DEL 127 and characters from 128 are refused", "", 10,
-     [](auto& k) { k.Code(127).Code(200).Type("a").Return(); }, "a", 2, KeyReturn, 2},
+     [](auto& k) { k.Code(127).Pause().Code(200).Pause().Type("a").Return(); }, "a", 2, KeyReturn,
+     2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTest, ::testing::ValuesIn(kFieldCases));
+
+TEST(EditFieldTest, RefusedKeysThatArriveTogetherBeepOnceAndDoNotWait) {
+  struct Case {
+    const char* what;
+    std::function<void(ScriptedKeyboard&)> keys;
+    std::string expected;
+    std::uint8_t leaving_key;
+    int beeps;
+    long waited_ms;
+  };
+  const auto paste_of_refused = [](ScriptedKeyboard& k) {
+    for (int i = 0; i < 60; ++i) k.Code(1).Code(200).F1();  // 180 refused keys
+  };
+  const Case cases[] = {
+      {"one refused key typed alone", [](auto& k) { k.Code(1).Pause().Type("a").Return(); }, "a",
+       KeyReturn, 1, 300},
+      {"a paste of 180 refused keys, ESC behind it",
+       [&](auto& k) {
+         paste_of_refused(k);
+         k.Escape();
+       },
+       "", KeyEscape, 1, 0},
+      {"refused keys among accepted ones in one paste",
+       [](auto& k) { k.Type("a\x01" "b\x7f" "c\x1f").Code(0x80).Type("d").Return(); }, "abcd",
+       KeyReturn, 1, 0},
+      {"a burst that ends in a refused key, then one typed alone",
+       [&](auto& k) {
+         paste_of_refused(k);
+         k.Pause().Code(2).Pause().Return();
+       },
+       "", KeyReturn, 2, 300},
+      {"two bursts, a pause between", [](auto& k) { k.Code(1).Code(2).Pause().Code(3).F1().Pause().Return(); },
+       "", KeyReturn, 2, 0},
+      {"refused keys typed one by one",
+       [](auto& k) { k.Code(1).Pause().F1().Pause().Code(255).Pause().Return(); }, "", KeyReturn, 3,
+       900},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPc t;
+    std::string text;
+    c.keys(t.keys());
+    EXPECT_EQ(EditField(t.pc(), kX, kY, 10, text), c.leaving_key);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(t.speaker().Beeps(), c.beeps);
+    EXPECT_EQ(t.clock().WaitedMilliseconds(), c.waited_ms);
+    EXPECT_EQ(t.keys().Remaining(), 0u);
+  }
+}
 
 TEST(EditFieldTest, EveryLeavingKeyIsReturned) {
   struct Case {

@@ -138,9 +138,17 @@ TEST(MainLoopTest, APastedNameReachesTheFileMenuWhole) {
 TEST(MainLoopTest, TheFileMenuBeepsOnceForAnArrowAndKeepsTypeAhead) {
   TestPc t;
   WriteValidFile(t, "TEST1.DAT");
-  t.keys().Type("TEST1\r").Up().Type("xq");
+  t.keys().Type("TEST1\r").Up().Pause().Type("x").Pause().Type("q");
   EXPECT_EQ(MainLoop(t.pc()), platform::NormalEnd());
   EXPECT_EQ(t.speaker().Beeps(), 2);  // the arrow once, the x once; the q is kept
+  EXPECT_EQ(t.clock().WaitedMilliseconds(), 600);
+
+  // Refused keys that arrive together ring once, without the wait.
+  TestPc pasted;
+  WriteValidFile(pasted, "TEST1.DAT");
+  pasted.keys().Type("TEST1\r").Pause().Up().Type("x\x01\xff").Escape().Type("q");
+  EXPECT_EQ(MainLoop(pasted.pc()), platform::NormalEnd());
+  EXPECT_EQ(pasted.speaker().Beeps(), 1);
   EXPECT_EQ(t.ScreenDump(), std::string(25, '\n'));
   EXPECT_EQ(t.console().Colours(), t.console().StartupColours());
 
