@@ -106,6 +106,13 @@ TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
   WriteData("NEG.DAT", head + "1\n1\n-30\n-20\n-10\n");  // no positive axis
   WriteData("SIG.DAT", "DORVAK92.6\nT\nS\nX\n1\n1\n0\n1\n2\n");
   WriteData("NUM.DAT", head + "1\n1\n0\n1x\n2\n");
+  // 5E-301 to 2E-300 written out in full: scaling them up by thousands would
+  // carry the shift of -1E10 past the largest real.
+  const auto decimal = [](int place, char digit) {
+    return "0." + std::string(static_cast<std::size_t>(place - 1), '0') + digit + "\n";
+  };
+  WriteData("HUGE.DAT", head + "2\n1\n-1E10\n" + decimal(301, '5') + decimal(300, '1') +
+                            "1\n0\n" + decimal(300, '1') + decimal(300, '2'));
   struct Case {
     std::string file;
     int exit_code;
@@ -117,6 +124,7 @@ TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
       {"flat", 1, "Input for Shift and fractiles is not monotone\n"},
       {"count", 1, "Input for number of curves is out of range\n"},
       {"neg", 1, "Input amounts leave no positive axis to plot\n"},
+      {"huge", 1, "Input amounts differ too much in size to scale\n"},
       {"sig", 1, "is not a valid DORVAK data file"},
       {"lpt1.dat", 1, "LPT1.DAT: conflicts with a reserved DOS name."},
       {"num", 3, "Runtime error 106: invalid numeric format\n"},
