@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PACKAGES := g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-            libvterm-dev libchafa-dev libglib2.0-dev libpng-dev ghostscript \
+            libncurses-dev libvterm-dev libchafa-dev libglib2.0-dev libpng-dev ghostscript \
             xterm xvfb x11-apps imagemagick
 
 .PHONY: run test build deps configure clean

@@ -50,7 +50,11 @@ class Screen {
         const char32_t glyph = Cp437ToUnicode(want.ch);
         ASSERT_EQ(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), glyph)
             << column << "," << row;
-        ASSERT_EQ(PcColour(cell.fg), want.fg) << column << "," << row;
+        // A blank shows no foreground colour.
+        const bool blank = (want.ch == ' ' || want.ch == 0 || want.ch == 255) && !want.blink;
+        if (!blank) {
+          ASSERT_EQ(PcColour(cell.fg), want.fg) << column << "," << row;
+        }
         ASSERT_EQ(PcColour(cell.bg), want.bg) << column << "," << row;
         ASSERT_EQ(cell.attrs.blink != 0, want.blink) << column << "," << row;
       }
