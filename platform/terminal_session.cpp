@@ -268,6 +268,9 @@ class PosixTerminal : public TerminalSession {
   }
   void WaitUntilLargeEnough(const Console& console);
   [[noreturn]] void TerminalLost();
+  // The console's rows from the first to the last that show anything, as
+  // plain text lines.
+  std::string PlainLines(const Console& console) const;
   void GiveBack(std::string_view last_words);
 
   termios original_;
@@ -488,11 +491,34 @@ std::string PosixTerminal::Query(std::string_view request,
   return decoder_.TakeReplies();
 }
 
+std::string PosixTerminal::PlainLines(const Console& console) const {
+  int first = 0;
+  const int last = TerminalDisplay::LastUsedRow(console);
+  for (int row = 1; row <= last && first == 0; ++row)
+    if (!TerminalDisplay::RowShowsNothing(console, row)) first = row;
+  std::string lines;
+  for (int row = first; row >= 1 && row <= last; ++row) {
+    std::string text = console.RowText(row);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    for (char ch : text) {
+      const Glyph& glyph = display_.GlyphOf(static_cast<std::uint8_t>(ch));
+      if (glyph.line_drawing)
+        lines += capabilities_.enter_line_drawing + glyph.bytes + capabilities_.leave_line_drawing;
+      else
+        lines += glyph.bytes;
+    }
+    lines += "\r\n";
+  }
+  return lines;
+}
+
 void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
   std::string words;
   TakeResize();
   if (g_alternate_screen) {
-    // The shell's screen comes back; only the lines below are added to it.
+    // The shell's screen comes back; what the program's last screen still
+    // says (a message just before the end) follows on it as plain lines.
+    words = PlainLines(console);
   } else if (LargeEnough(console)) {
     Present(console);
     const int last_row = std::min(TerminalDisplay::LastUsedRow(console), display_.ShownRows());
@@ -501,20 +527,7 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
   } else {
     // The program ends, so it does not wait for a larger window: the last
     // screen's text is left as plain lines instead.
-    words = "\x1b[0m\x1b[2J\x1b[H";
-    const int last_row = TerminalDisplay::LastUsedRow(console);
-    for (int row = 1; row <= last_row; ++row) {
-      std::string text = console.RowText(row);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      for (char ch : text) {
-        const Glyph& glyph = display_.GlyphOf(static_cast<std::uint8_t>(ch));
-        if (glyph.line_drawing)
-          words += capabilities_.enter_line_drawing + glyph.bytes + capabilities_.leave_line_drawing;
-        else
-          words += glyph.bytes;
-      }
-      words += "\r\n";
-    }
+    words = "\x1b[0m\x1b[2J\x1b[H" + PlainLines(console);
   }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
   for (const std::string& line : end.closing_lines) words += "\x1b[0m" + line + "\r\n";

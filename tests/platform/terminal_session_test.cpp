@@ -70,11 +70,16 @@ TEST(TerminalSession, QueryRepliesStayOutOfTheKeysAndFinishLeavesTheText) {
   t.Pump(120ms);
   t.Send("\x1b[A");
   EXPECT_EQ(t.WaitForExit(), 0) << t.ScreenText();
-  EXPECT_EQ(t.Row(3), "97 27 0 72");
-  EXPECT_EQ(t.Row(4), "Runtime error 106: invalid numeric format");
-  EXPECT_EQ(t.Row(5), "closing line one");
-  EXPECT_EQ(t.Row(6), "closing line two");
-  EXPECT_EQ(t.Row(1), "ready");
+  // The shell's screen is back (the test framework's lines, written before
+  // the session began), with the last screen's text and the end's lines
+  // below it.
+  EXPECT_FALSE(t.AlternateScreen());
+  EXPECT_NE(t.ScreenText().find("Running main()"), std::string::npos) << t.ScreenText();
+  EXPECT_NE(t.ScreenText().find("\nready\nreply ok\n97 27 0 72\n"
+                                "Runtime error 106: invalid numeric format\n"
+                                "closing line one\nclosing line two\n"),
+            std::string::npos)
+      << t.ScreenText();
   EXPECT_TRUE(t.LineMode());
   EXPECT_TRUE(t.CursorVisible());
 }
@@ -92,8 +97,7 @@ TEST(TerminalSession, EndingInAWindowTooSmallLeavesTheTextWithoutWaitingForAResi
   t.Pump(50ms);
   t.Send("q");
   EXPECT_EQ(t.WaitForExit(3s), 0) << t.ScreenText();
-  EXPECT_EQ(t.Row(1), "ready");
-  EXPECT_EQ(t.Row(2), "last words");
+  EXPECT_NE(t.ScreenText().find("\nready\nlast words\n"), std::string::npos) << t.ScreenText();
   EXPECT_TRUE(t.LineMode());
 }
 
