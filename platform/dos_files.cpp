@@ -11,6 +11,7 @@
 
 #include "platform/dos_file_impl.h"
 #include "platform/dos_host.h"
+#include "platform/host_names.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 
@@ -129,7 +130,7 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     const std::string name = part.string();
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
-    directory += name;
+    directory += HostNameToCp437(name);
   }
   return DosFileSystem(std::move(drives), drive, std::move(directory));
 }
