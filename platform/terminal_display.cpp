@@ -218,8 +218,9 @@ void TerminalDisplay::ShiftRow(const Console& console, int row) {
     if (column < last && !LooksSame(wanted, shown(column + 1))) moved_left = false;
   }
   if (!moved_right && !moved_left) return;
-  // The controls move everything up to the right edge; the second one puts
-  // the cells beyond the changed span back where they were.
+  // The controls move everything up to the right edge: the one at the far
+  // end of the span goes first, so that together they leave the cells
+  // beyond the span (the right edge included) where they were.
   auto insert_at = [&](int column) {
     MoveTo(column, row);
     out_ += capabilities_.insert_cell;
@@ -233,8 +234,8 @@ void TerminalDisplay::ShiftRow(const Console& console, int row) {
     shown(kScreenColumns) = ErasedCell();
   };
   if (moved_right) {
+    if (last < kScreenColumns) delete_at(last);
     insert_at(first);
-    if (last < kScreenColumns) delete_at(last + 1);
   } else {
     delete_at(first);
     if (last < kScreenColumns) insert_at(last);
