@@ -95,6 +95,7 @@ int main() {
       {"CTRL-Y on a full title", {}, kAnyKey},
       {"Down and Up between fields", {}, kAnyKey},
       {"first key after the numeric form is drawn", {}, kAnyKey},
+      {"first key after an error message", {}, kAnyKey},
   };
   auto letter = [](int i) { return std::string(1, static_cast<char>('a' + i % 26)); };
 
@@ -120,7 +121,13 @@ int main() {
     return 1;
   }
   Settle(terminal);
+  // "11" is no probability: CTRL-G shows the error, and DEL mends the
+  // field and clears the message.
   figures[8].bytes.push_back(Key(terminal, "1"));
+  terminal.Send("\x07");
+  if (!terminal.WaitForText("Illegal probability")) return 1;
+  terminal.Pump(std::chrono::milliseconds(400));  // the beep lasts 300 ms
+  figures[9].bytes.push_back(Key(terminal, keys::kDelete));
 
   const bool met = Report(figures);
 
