@@ -5,7 +5,6 @@
 
 #include <cerrno>   // for errno
 #include <clocale>  // for setlocale
-#include <cstring>  // for strcmp
 
 #include "platform/cp437.h"
 
