@@ -12,6 +12,7 @@
 
 #include "platform/dos_file_impl.h"
 #include "platform/dos_host.h"
+#include "platform/host_names.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
 
@@ -157,7 +158,7 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     const std::string name = part.string();
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
-    directory += name;
+    directory += HostNameToCp437(name);
   }
   // A name typed in a folder this long could be cut at 60 characters, which
   // DOS never had to do: the folder becomes the root of a free drive.

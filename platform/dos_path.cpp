@@ -7,6 +7,7 @@
 #include <vector>       // for vector
 
 #include "platform/dos_host.h"
+#include "platform/host_names.h"
 
 namespace platform::dos_path {
 namespace {
@@ -54,14 +55,20 @@ std::string Join(const std::string& folder, const std::string& name) {
 // The name of an entry of the folder: the exact name when it exists, else
 // the first (in byte order, so the choice does not depend on the order of
 // the folder) that differs only in letter case.
+// DOS names are code page 437, host names the locale's: an entry matches
+// when its name in code page 437 does.
 std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
   if (dos_host::Inspect(Join(folder, name)).presence != dos_host::Presence::kMissing) return name;
+  const std::string host_name = Cp437ToHostName(name);
+  if (dos_host::Inspect(Join(folder, host_name)).presence != dos_host::Presence::kMissing)
+    return host_name;
   std::optional<std::string> best;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     std::string entry = it->path().filename().string();
-    if (EqualIgnoringCase(entry, name) && (!best || entry < *best)) best = std::move(entry);
+    const bool same = EqualIgnoringCase(entry, name) || EqualIgnoringCase(HostNameToCp437(entry), name);
+    if (same && (!best || entry < *best)) best = std::move(entry);
   }
   return best;
 }
@@ -110,7 +117,7 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
     auto match = MatchEntry(folder, token);
     if (!match) {
       if (!last) return DosError::kPathNotFound;
-      match = token;
+      match = Cp437ToHostName(token);
     } else if (!last &&
                dos_host::Inspect(Join(folder, *match)).presence != dos_host::Presence::kFolder) {
       return DosError::kPathNotFound;

@@ -175,8 +175,8 @@ std::size_t KeyDecoder::DecodeOne(std::string_view in, bool final) {
     case 0x0d:  // RETURN
       Char(13);
       return 1;
-    case 0x0a:  // RETURN on terminals that send LF; the end of a CR LF pair
-      if (!follows_cr) Char(13);
+    case 0x0a:  // the end of a CR LF pair; alone it is CTRL-J, which the PC refuses
+      if (!follows_cr) Char(10);
       return 1;
     case 0x00:  // CTRL-@, as the PC gives it; a bare 0 would start an extended key
       Extended(3);

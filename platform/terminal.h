@@ -1,8 +1,11 @@
-// The user's terminal, held in raw mode for as long as a TerminalSession
-// lives, and given back sane (original termios, cursor visible, default
-// colours) on every way out: destruction, the run-time error stop, SIGTERM,
-// SIGHUP, SIGQUIT, SIGINT and the signals of a crash (SIGABRT, SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL).
+// The user's terminal, held in raw mode (on its alternate screen where it
+// has one) for as long as a TerminalSession lives, and given back sane
+// (original termios, cursor visible, default colours, the shell's screen) on
+// every way out: destruction, the run-time error stop, and every signal whose
+// default action ends the program (SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1,
+// SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, the
+// signals of a crash and the others). SIGTSTP gives it back for the time of
+// the stop; SIGCONT takes it again and draws the whole screen.
 #pragma once
 
 #include <chrono>       // for milliseconds
@@ -64,8 +67,14 @@ class TerminalSession {
   // Whether the terminal shows 24-bit colour (COLORTERM truecolor or 24bit).
   virtual bool TrueColour() const = 0;
 
-  // Ends the session: shows the console's last state, gives the terminal
-  // back with that text left visible, then, for a run-time error end, writes
+  // Called instead of drawing the text screen again after a stop, while a
+  // picture covers it (the graphics side draws the picture again); an empty
+  // hook ends that.
+  virtual void SetRedrawHook(std::function<void()> hook) { (void)hook; }
+
+  // Ends the session: gives the terminal back (the shell's screen again, or
+  // on a terminal without an alternate screen the console's last state left
+  // visible), then, for a run-time error end, writes
   // the "Runtime error" line, then the end's closing lines. Called once, by
   // the top of the program.
   virtual void Finish(const Console& console, const struct ProgramEnd& end) = 0;

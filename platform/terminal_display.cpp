@@ -1,6 +1,6 @@
 #include "platform/terminal_display.h"
 
-#include "platform/cp437.h"
+#include <algorithm>  // for min
 
 namespace platform {
 namespace {
@@ -23,9 +23,63 @@ std::size_t Index(int column, int row) {
   return static_cast<std::size_t>((row - 1) * kScreenColumns + (column - 1));
 }
 
+// Rows whose differing cells span fewer than this are written out rather
+// than shifted.
+constexpr int kShiftAtLeast = 5;
+// Fewer blanks than this are written rather than erased.
+constexpr int kEraseAtLeast = 5;
+
 bool IsBlank(std::uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
 
+// A cell the terminal shows in colours the display does not know: it never
+// looks like any cell of the console.
+constexpr Cell kUnknownCell{' ', 0xFF, 0xFF, false};
+
+// Blanks look alike in any foreground colour: only the background shows
+// (blinking ones are kept exact, as some terminals blink the whole cell).
+bool LooksSame(const Cell& a, const Cell& b) {
+  if (a == b) return true;
+  return IsBlank(a.ch) && IsBlank(b.ch) && a.bg == b.bg && !a.blink && !b.blink;
+}
+
+bool ErasableBlank(const Cell& cell) { return IsBlank(cell.ch) && !cell.blink; }
+
+// A control with "%d" for its count.
+std::string WithCount(const std::string& control, int count) {
+  const auto at = control.find("%d");
+  if (at == std::string::npos) return control;
+  return control.substr(0, at) + std::to_string(count) + control.substr(at + 2);
+}
+
 }  // namespace
+
+TerminalDisplay::TerminalDisplay(bool true_colour, TerminalCharset charset,
+                                 TerminalCapabilities capabilities)
+    : true_colour_(true_colour),
+      charset_(std::move(charset)),
+      capabilities_(std::move(capabilities)) {
+  for (int ch = 0; ch < 256; ++ch)
+    uses_line_drawing_ = uses_line_drawing_ || charset_.Of(static_cast<std::uint8_t>(ch)).line_drawing;
+  // Erasing controls that paint the default colour would leave white cells
+  // on a white terminal.
+  if (!capabilities_.erase_keeps_background) {
+    capabilities_.insert_cell.clear();
+    capabilities_.delete_cell.clear();
+    capabilities_.erase_cells.clear();
+    capabilities_.erase_to_row_end.clear();
+  }
+}
+
+void TerminalDisplay::SetShownRows(int rows) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  if (rows != shown_rows_) Invalidate();
+  shown_rows_ = rows;
+}
+
+std::string TerminalDisplay::PlainCharacters() const {
+  return uses_line_drawing_ && line_drawing_ != LineDrawing::kOff ? capabilities_.leave_line_drawing
+                                                                  : "";
+}
 
 void TerminalDisplay::Invalidate() {
   drawn_ = false;
@@ -36,6 +90,7 @@ void TerminalDisplay::ForgetTerminalState() {
   column_ = row_ = 0;
   past_last_column_ = false;
   attributes_known_ = false;
+  line_drawing_ = LineDrawing::kUnknown;
 }
 
 std::string TerminalDisplay::ColourParameter(std::uint8_t colour, bool background) const {
@@ -76,9 +131,19 @@ void TerminalDisplay::SetAttributes(Attributes wanted) {
   attributes_known_ = true;
 }
 
+void TerminalDisplay::SelectLineDrawing(bool on) {
+  if (!uses_line_drawing_) return;
+  const LineDrawing wanted = on ? LineDrawing::kOn : LineDrawing::kOff;
+  if (line_drawing_ == wanted) return;
+  out_ += on ? capabilities_.enter_line_drawing : capabilities_.leave_line_drawing;
+  line_drawing_ = wanted;
+}
+
 void TerminalDisplay::PutCell(const Cell& cell) {
   SetAttributes(Attributes{cell.fg, cell.bg, cell.blink});
-  out_ += Cp437ToUtf8(cell.ch);
+  const Glyph& glyph = charset_.Of(cell.ch);
+  SelectLineDrawing(glyph.line_drawing);
+  out_ += glyph.bytes;
   if (column_ == kScreenColumns) {
     past_last_column_ = true;  // the terminal may hold a pending wrap here
     column_ = 0;
@@ -107,6 +172,7 @@ void TerminalDisplay::MoveTo(int column, int row) {
       for (int c = column_; c < column && same; ++c) {
         const Cell& cell = shown_[Index(c, row)];
         same = cell.ch < 0x80 && cell.ch >= 0x20 && cell.ch != 0x7f &&
+               line_drawing_ != LineDrawing::kOn &&
                Attributes{cell.fg, cell.bg, cell.blink} == attributes_;
       }
       if (same) {
@@ -130,38 +196,138 @@ void TerminalDisplay::MoveTo(int column, int row) {
   row_ = row;
 }
 
+Cell TerminalDisplay::ErasedCell() const {
+  if (!attributes_known_) return kUnknownCell;
+  return Cell{' ', attributes_.fg, attributes_.bg, false};
+}
+
+void TerminalDisplay::ShiftRow(const Console& console, int row) {
+  if (capabilities_.insert_cell.empty() || capabilities_.delete_cell.empty()) return;
+  auto shown = [&](int column) -> Cell& { return shown_[Index(column, row)]; };
+  int first = 0, last = 0;
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    if (LooksSame(console.At(column, row), shown(column))) continue;
+    if (first == 0) first = column;
+    last = column;
+  }
+  if (first == 0 || last - first + 1 < kShiftAtLeast) return;
+  bool moved_right = true, moved_left = true;
+  for (int column = first; column <= last; ++column) {
+    const Cell& wanted = console.At(column, row);
+    if (column > first && !LooksSame(wanted, shown(column - 1))) moved_right = false;
+    if (column < last && !LooksSame(wanted, shown(column + 1))) moved_left = false;
+  }
+  if (!moved_right && !moved_left) return;
+  // The controls move everything up to the right edge: the one at the far
+  // end of the span goes first, so that together they leave the cells
+  // beyond the span (the right edge included) where they were.
+  auto insert_at = [&](int column) {
+    MoveTo(column, row);
+    out_ += capabilities_.insert_cell;
+    for (int c = kScreenColumns; c > column; --c) shown(c) = shown(c - 1);
+    shown(column) = ErasedCell();
+  };
+  auto delete_at = [&](int column) {
+    MoveTo(column, row);
+    out_ += capabilities_.delete_cell;
+    for (int c = column; c < kScreenColumns; ++c) shown(c) = shown(c + 1);
+    shown(kScreenColumns) = ErasedCell();
+  };
+  if (moved_right) {
+    if (last < kScreenColumns) delete_at(last);
+    insert_at(first);
+  } else {
+    delete_at(first);
+    if (last < kScreenColumns) insert_at(last);
+  }
+}
+
+int TerminalDisplay::EraseRun(const Console& console, int column, int row) {
+  const Cell& start = console.At(column, row);
+  if (!ErasableBlank(start)) return 0;
+  const bool to_edge_possible = !capabilities_.erase_to_row_end.empty();
+  if (capabilities_.erase_cells.empty() && !to_edge_possible) return 0;
+  int end = column;
+  while (end < kScreenColumns && ErasableBlank(console.At(end + 1, row)) &&
+         console.At(end + 1, row).bg == start.bg)
+    ++end;
+  int changed = 0, last_changed = column;
+  for (int c = column; c <= end; ++c)
+    if (!LooksSame(console.At(c, row), shown_[Index(c, row)])) {
+      ++changed;
+      last_changed = c;
+    }
+  if (changed < kEraseAtLeast) return 0;
+  const bool to_edge = end == kScreenColumns && to_edge_possible;
+  if (!to_edge && capabilities_.erase_cells.empty()) return 0;
+  MoveTo(column, row);
+  SetAttributes(Attributes{attributes_known_ ? attributes_.fg : std::uint8_t{7}, start.bg, false});
+  const int covered = to_edge ? kScreenColumns : last_changed;
+  out_ += to_edge ? capabilities_.erase_to_row_end
+                  : WithCount(capabilities_.erase_cells, covered - column + 1);
+  for (int c = column; c <= covered; ++c) shown_[Index(c, row)] = ErasedCell();
+  return covered;
+}
+
 std::string TerminalDisplay::Update(const Console& console) {
   out_.clear();
-  const bool full = !drawn_;
-  if (full) {
-    out_ += "\x1b[0m\x1b[H\x1b[2J";
+  if (!drawn_) {
+    out_ += "\x1b[0m";
     attributes_known_ = false;
+    line_drawing_ = LineDrawing::kUnknown;
+    SelectLineDrawing(false);
+    out_ += "\x1b[H";
+    if (capabilities_.erase_keeps_background) {
+      // Cleared in black, the screen's own background, so that blank rows
+      // need nothing more.
+      SetAttributes(Attributes{7, 0, false});
+      out_ += "\x1b[2J";
+      shown_.fill(ErasedCell());
+    } else {
+      out_ += "\x1b[2J";
+      shown_.fill(kUnknownCell);
+    }
     column_ = row_ = 1;
     past_last_column_ = false;
   }
-  for (int row = 1; row <= kScreenRows; ++row) {
+  for (int row = 1; row <= shown_rows_; ++row) {
+    ShiftRow(console, row);
     for (int column = 1; column <= kScreenColumns; ++column) {
       const Cell& cell = console.At(column, row);
       Cell& shown = shown_[Index(column, row)];
-      if (!full && cell == shown) continue;
+      if (LooksSame(cell, shown)) continue;
+      if (const int covered = EraseRun(console, column, row); covered > 0) {
+        column = covered;
+        continue;
+      }
       MoveTo(column, row);
       PutCell(cell);
       shown = cell;
     }
   }
-  MoveTo(console.CursorColumn(), console.CursorRow());
+  MoveTo(console.CursorColumn(), std::min(console.CursorRow(), shown_rows_));
   drawn_ = true;
   std::string out;
   out.swap(out_);
   return out;
 }
 
-std::string TerminalDisplay::TooSmallMessage(int columns, int rows) {
+std::string TerminalDisplay::TooSmallMessage(int columns, int rows, int needed_rows) {
   return "\x1b[0m\x1b[H\x1b[2J"
          "Please make this window larger.\r\n"
-         "DORVAK needs 80 x 25 characters;\r\n"
+         "DORVAK needs 80 x " +
+         std::to_string(needed_rows) +
+         " characters;\r\n"
          "this one has " +
          std::to_string(columns) + " x " + std::to_string(rows) + ".\r\n";
+}
+
+bool TerminalDisplay::RowShowsNothing(const Console& console, int row) {
+  for (int column = 1; column <= kScreenColumns; ++column) {
+    const Cell& cell = console.At(column, row);
+    if (!IsBlank(cell.ch) || cell.bg != 0) return false;
+  }
+  return true;
 }
 
 int TerminalDisplay::LastUsedRow(const Console& console) {

@@ -1,13 +1,17 @@
 // What the user's terminal shows of the console, and the bytes (ECMA-48 and
-// xterm sequences) that bring it up to date: only the cells that changed and
-// the cursor, in one batch. Pure: it builds bytes and writes nothing, so it
-// can be checked without a terminal.
+// xterm sequences, and the editing controls terminfo names) that bring it up
+// to date: only the cells that look different and the cursor, in one batch.
+// A row whose text moved by one cell (typing or deleting inside a field) is
+// shifted with insert/delete-character; runs of blanks are erased. Pure: it
+// builds bytes and writes nothing, so it can be checked without a terminal.
 #pragma once
 
 #include <array>   // for array
 #include <string>  // for string
 
 #include "platform/console.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_charset.h"
 
 namespace platform {
 
@@ -15,7 +19,10 @@ class TerminalDisplay {
  public:
   // True colour: the exact VGA palette as 24-bit colours; otherwise the 16
   // standard terminal colours.
-  explicit TerminalDisplay(bool true_colour) : true_colour_(true_colour) {}
+  // The characters go out in `charset`; `capabilities` says which editing
+  // controls the terminal has (none by default).
+  explicit TerminalDisplay(bool true_colour, TerminalCharset charset = {},
+                           TerminalCapabilities capabilities = TerminalCapabilities::Plain());
 
   // The bytes that make the terminal show the console. The first time, and
   // after Invalidate, the screen is cleared and drawn whole.
@@ -26,12 +33,23 @@ class TerminalDisplay {
   // colours and cursor position are no longer known.
   void ForgetTerminalState();
   bool NeedsFullDraw() const { return !drawn_; }
+  // How many rows of the console the terminal shows (24 or 25): a window of
+  // 24 rows shows all but row 25, which then must show nothing.
+  void SetShownRows(int rows);
+  int ShownRows() const { return shown_rows_; }
+  // The bytes of one character as this display sends it.
+  const Glyph& GlyphOf(std::uint8_t ch) const { return charset_.Of(ch); }
+  // Leaves the line-drawing set if it may be selected (for text written
+  // after the display's own).
+  std::string PlainCharacters() const;
 
-  // A cleared screen asking for a window of at least 80 x 25.
-  static std::string TooSmallMessage(int columns, int rows);
+  // A cleared screen asking for a window of at least 80 x `needed_rows`.
+  static std::string TooSmallMessage(int columns, int rows, int needed_rows = kScreenRows);
   // The last screen row that shows anything (a character or a coloured
   // background), 0 for an empty screen.
   static int LastUsedRow(const Console& console);
+  // Whether a row shows nothing: blanks on black.
+  static bool RowShowsNothing(const Console& console, int row);
 
  private:
   struct Attributes {
@@ -40,12 +58,27 @@ class TerminalDisplay {
     friend bool operator==(const Attributes&, const Attributes&) = default;
   };
 
+  enum class LineDrawing { kUnknown, kOff, kOn };
+
   void MoveTo(int column, int row);
   void SetAttributes(Attributes wanted);
+  void SelectLineDrawing(bool on);
   void PutCell(const Cell& cell);
   std::string ColourParameter(std::uint8_t colour, bool background) const;
+  // What a cell erased or inserted by the terminal now shows.
+  Cell ErasedCell() const;
+  // Moves the row's text by one cell with insert/delete-character where only
+  // that differs; the cell diff then mends the rest.
+  void ShiftRow(const Console& console, int row);
+  // Erases the run of blanks of one colour from `column` on, when that is
+  // shorter than writing them; the last column it covered, or 0.
+  int EraseRun(const Console& console, int column, int row);
 
   bool true_colour_;
+  TerminalCharset charset_;
+  TerminalCapabilities capabilities_;
+  bool uses_line_drawing_ = false;
+  int shown_rows_ = kScreenRows;
   bool drawn_ = false;
   std::array<Cell, kScreenColumns * kScreenRows> shown_{};
   // The terminal's state as far as it is known: its cursor (0 = unknown)
@@ -54,6 +87,7 @@ class TerminalDisplay {
   bool past_last_column_ = false;  // wrote column 80: only a new line is safe
   bool attributes_known_ = false;
   Attributes attributes_{};
+  LineDrawing line_drawing_ = LineDrawing::kUnknown;
   std::string out_;
 };
 

@@ -256,6 +256,8 @@ class TerminalGraphics : public GraphicsDevice {
         break;
     }
     session_.WriteRaw(out);
+    // After a stop and continue the picture is drawn again, not the text.
+    session_.SetRedrawHook([this] { ShowFrame(); });
   }
 
   CellGridSize TextGrid() const override {
@@ -271,6 +273,7 @@ class TerminalGraphics : public GraphicsDevice {
   void LeaveGraphicsMode() override {
     if (!in_mode_) return;
     in_mode_ = false;
+    session_.SetRedrawHook({});
     std::string out;
     if (*kind_ == PictureKind::kKitty) out += Passed("\x1b_Ga=d,q=2\x1b\\");
     out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";

@@ -1,26 +1,32 @@
 // The user's terminal on a POSIX host: raw mode, the display, the keyboard,
-// the bell and the clock. The terminal is given back on every way out,
-// including the signals that end the program, and the program's last screen
-// stays on it: the session draws on the normal screen (no alternate screen),
-// as the PC did, and leaves the cursor on the line below the text.
+// the bell and the clock. The session draws on the terminal's alternate
+// screen where it has one, so the shell's screen comes back at the end with
+// the program's last lines below it; a terminal without one keeps the last
+// screen, with the cursor on the line below the text. The terminal is given
+// back on every way out, including every signal that ends the program, and
+// for the time a stop (SIGTSTP) lasts: SIGCONT takes it again and draws the
+// whole screen.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>    // for errno
-#include <csignal>   // for sigaction, raise
-#include <ctime>     // for localtime_r
-#include <iterator>  // for size
-#include <optional>  // for optional
-#include <thread>    // for sleep_for
+#include <algorithm>  // for min
+#include <cerrno>     // for errno
+#include <csignal>    // for sigaction, raise
+#include <ctime>      // for localtime_r
+#include <optional>   // for optional
+#include <thread>     // for sleep_for
+#include <vector>     // for vector
 
-#include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/key_decoder.h"
+#include "platform/locale_charset.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "platform/terminal_capabilities.h"
+#include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
 
 namespace platform {
@@ -28,22 +34,47 @@ namespace {
 
 constexpr int kInput = STDIN_FILENO;
 constexpr int kOutput = STDOUT_FILENO;
-// How long a lone ESC waits for the rest of a key sequence.
-constexpr int kEscapeWaitMs = 50;
+// How long a lone ESC waits for the rest of a key sequence, unless
+// DORVAK_ESCDELAY says otherwise (slow links split sequences).
+constexpr int kEscapeWaitMs = 100;
+constexpr int kLongestEscapeWaitMs = 10000;
 // Sane colours and the cursor visible.
 constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
-// The signals that end the program, sent by kill or a closed terminal, and
-// those of a crash, which must not leave the terminal raw either.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,
-                                  SIGABRT, SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+// The signals whose default action ends the program: sent by kill, a closed
+// terminal or pipe, a timer or a limit, and those of a crash. None of them
+// may leave the terminal raw. Real-time signals are added when installing.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGABRT, SIGSEGV,
+                                  SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+// What the wake pipe carries: a resize, or a continue after a stop.
+constexpr char kWakeResize = 'w';
+constexpr char kWakeContinue = 'c';
 
 // What the signal handlers need, set while a session is open. Only
 // async-signal-safe calls touch it from a handler.
 termios g_original_termios;
+termios g_raw_termios;
 volatile sig_atomic_t g_raw_mode = 0;
-// The last row that shows text, as last presented: the cursor goes below it.
+// Stopped by SIGTSTP with the terminal given back, until SIGCONT.
+volatile sig_atomic_t g_suspended = 0;
+// The last row that shows text, as last presented: the cursor goes below it
+// (on a terminal without an alternate screen).
 volatile sig_atomic_t g_last_used_row = 0;
+volatile sig_atomic_t g_alternate_screen = 0;
 int g_wake_pipe[2] = {-1, -1};
+// The bytes that give the terminal back (colours, cursor, character set,
+// the shell's screen) and those that take it again, made when the session
+// starts.
+char g_give_back[128];
+std::size_t g_give_back_size = 0;
+char g_take_back[128];
+std::size_t g_take_back_size = 0;
+
+void Keep(std::string_view bytes, char* buffer, std::size_t capacity, std::size_t* size) {
+  *size = std::min(bytes.size(), capacity);
+  bytes.copy(buffer, *size);
+}
 
 void WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -57,10 +88,11 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-void OnEndingSignal(int signal_number) {
-  const int saved_errno = errno;
-  if (g_raw_mode) {
-    WriteAll(kOutput, kSaneAttributes, sizeof kSaneAttributes - 1);
+// From a handler: the terminal as the shell wants it.
+void GiveBackFromHandler() {
+  if (!g_raw_mode) return;
+  WriteAll(kOutput, g_give_back, g_give_back_size);
+  if (!g_alternate_screen) {
     // "ESC [ row ; 1 H CR LF", formatted without the library.
     char below[16] = "\x1b[";
     std::size_t n = 2;
@@ -73,22 +105,68 @@ void OnEndingSignal(int signal_number) {
       below[n++] = 'H';
     }
     WriteAll(kOutput, below, n);
-    ::tcsetattr(kInput, TCSAFLUSH, &g_original_termios);
-    g_raw_mode = 0;
   }
+  ::tcsetattr(kInput, TCSAFLUSH, &g_original_termios);
+  g_raw_mode = 0;
+}
+
+void Wake(char why) {
+  if (g_wake_pipe[1] >= 0) [[maybe_unused]] const ssize_t n = ::write(g_wake_pipe[1], &why, 1);
+}
+
+void OnEndingSignal(int signal_number) {
+  const int saved_errno = errno;
+  GiveBackFromHandler();
   // End the way the signal would have ended the program.
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
   errno = saved_errno;
 }
 
-void OnResize(int) {
+void OnStop(int) {
   const int saved_errno = errno;
-  if (g_wake_pipe[1] >= 0) {
-    const char byte = 'w';
-    [[maybe_unused]] const ssize_t n = ::write(g_wake_pipe[1], &byte, 1);
+  if (g_raw_mode) {
+    GiveBackFromHandler();
+    g_suspended = 1;
+  }
+  // SIGSTOP rather than SIGTSTP again: a stop request is dropped for a
+  // program whose shell has gone (an orphaned process group), and the
+  // terminal is already given back.
+  ::raise(SIGSTOP);
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  // Continued in the background, the terminal is not ours to take: that
+  // waits for the next SIGCONT, in the foreground.
+  if ((g_suspended || g_raw_mode) && ::tcgetpgrp(kInput) == ::getpgrp()) {
+    // The shell may have changed the settings meanwhile; raw mode again.
+    ::tcsetattr(kInput, TCSANOW, &g_raw_termios);
+    if (g_suspended) WriteAll(kOutput, g_take_back, g_take_back_size);
+    g_suspended = 0;
+    g_raw_mode = 1;
+    Wake(kWakeContinue);
   }
   errno = saved_errno;
+}
+
+void OnResize(int) {
+  const int saved_errno = errno;
+  Wake(kWakeResize);
+  errno = saved_errno;
+}
+
+// DORVAK_ESCDELAY in milliseconds, or the default.
+int EscapeWait(const Environment& environment) {
+  const auto text = environment.Get("DORVAK_ESCDELAY");
+  if (!text || text->empty() || text->size() > 5) return kEscapeWaitMs;
+  int value = 0;
+  for (const char c : *text) {
+    if (c < '0' || c > '9') return kEscapeWaitMs;
+    value = value * 10 + (c - '0');
+  }
+  return std::min(value, kLongestEscapeWaitMs);
 }
 
 class PosixTerminal;
@@ -125,8 +203,13 @@ class TerminalClock : public Clock {
 
 class PosixTerminal : public TerminalSession {
  public:
-  PosixTerminal(const termios& original, bool true_colour)
-      : original_(original), display_(true_colour), true_colour_(true_colour) {}
+  PosixTerminal(const termios& original, bool true_colour, TerminalCharset charset,
+                const TerminalCapabilities& capabilities, int escape_wait_ms)
+      : original_(original),
+        display_(true_colour, std::move(charset), capabilities),
+        true_colour_(true_colour),
+        capabilities_(capabilities),
+        escape_wait_ms_(escape_wait_ms) {}
   ~PosixTerminal() override { GiveBack(""); }
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -155,6 +238,7 @@ class PosixTerminal : public TerminalSession {
   int PixelWidth() const override { return size_.ws_xpixel; }
   int PixelHeight() const override { return size_.ws_ypixel; }
   bool TrueColour() const override { return true_colour_; }
+  void SetRedrawHook(std::function<void()> hook) override { redraw_hook_ = std::move(hook); }
   void Finish(const Console& console, const ProgramEnd& end) override;
 
   // For the keyboard, speaker and clock.
@@ -176,14 +260,22 @@ class PosixTerminal : public TerminalSession {
   void ReadAvailable();
   bool TakeResize();
   void ReadSize() { ::ioctl(kOutput, TIOCGWINSZ, &size_); }
+  // The rows the console needs: 24 while row 25 shows nothing.
+  static int NeededRows(const Console& console) {
+    return TerminalDisplay::RowShowsNothing(console, kScreenRows) ? kScreenRows - 1 : kScreenRows;
+  }
   // A terminal that tells no size (0, as serial lines do) is taken at its
   // word that it can show the screen, rather than waited on for ever.
-  bool LargeEnough() const {
-    const bool unknown = size_.ws_col == 0 || size_.ws_row == 0;
-    return unknown || (size_.ws_col >= kScreenColumns && size_.ws_row >= kScreenRows);
+  bool SizeUnknown() const { return size_.ws_col == 0 || size_.ws_row == 0; }
+  bool LargeEnough(const Console& console) const {
+    return SizeUnknown() ||
+           (size_.ws_col >= kScreenColumns && size_.ws_row >= NeededRows(console));
   }
-  void WaitUntilLargeEnough();
+  void WaitUntilLargeEnough(const Console& console);
   [[noreturn]] void TerminalLost();
+  // The console's rows from the first to the last that show anything, as
+  // plain text lines.
+  std::string PlainLines(const Console& console) const;
   void GiveBack(std::string_view last_words);
   // Whether the console must not be shown now: a picture is up, or it has
   // not changed since the picture went.
@@ -197,6 +289,8 @@ class PosixTerminal : public TerminalSession {
   termios original_;
   TerminalDisplay display_;
   bool true_colour_;
+  TerminalCapabilities capabilities_;
+  int escape_wait_ms_;
   KeyDecoder decoder_;
   TerminalKeyboard keyboard_{*this};
   TerminalSpeaker speaker_{*this};
@@ -208,8 +302,15 @@ class PosixTerminal : public TerminalSession {
   std::uint64_t presented_revision_ = 0;
   winsize size_{};
   bool given_back_ = false;
-  struct sigaction previous_[sizeof kEndingSignals / sizeof kEndingSignals[0]] = {};
-  struct sigaction previous_winch_ = {};
+  // Continued after a stop, and not drawn again since.
+  bool continued_ = false;
+  std::function<void()> redraw_hook_;
+  // The handlers this session replaced, to be put back.
+  struct Replaced {
+    int signal_number;
+    struct sigaction previous;
+  };
+  std::vector<Replaced> replaced_;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -219,25 +320,42 @@ bool PosixTerminal::Start(std::string* why) {
     return false;
   }
   g_original_termios = original_;
-  struct sigaction action = {};
-  action.sa_handler = OnEndingSignal;
-  sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    ::sigaction(kEndingSignals[i], &action, &previous_[i]);
-  struct sigaction resize = {};
-  resize.sa_handler = OnResize;
-  resize.sa_flags = SA_RESTART;
-  sigemptyset(&resize.sa_mask);
-  ::sigaction(SIGWINCH, &resize, &previous_winch_);
-
   termios raw = original_;
   // No echo, no line editing, no signals from keys (CTRL-C is a key), no
   // flow control (CTRL-S and CTRL-Q are keys), no output processing.
   ::cfmakeraw(&raw);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
+  g_raw_termios = raw;
+  g_alternate_screen = !capabilities_.enter_alternate_screen.empty();
+  std::string give_back = kSaneAttributes;
+  give_back += capabilities_.leave_line_drawing;
+  if (g_alternate_screen) give_back += capabilities_.leave_alternate_screen;
+  Keep(give_back, g_give_back, sizeof g_give_back, &g_give_back_size);
+  Keep(capabilities_.enter_alternate_screen, g_take_back, sizeof g_take_back, &g_take_back_size);
+
+  auto install = [this](int signal_number, void (*handler)(int), int flags) {
+    struct sigaction previous = {};
+    ::sigaction(signal_number, nullptr, &previous);
+    // A signal ignored by whoever started the program (nohup) stays ignored.
+    if (!(previous.sa_flags & SA_SIGINFO) && previous.sa_handler == SIG_IGN) return;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+    replaced_.push_back({signal_number, previous});
+  };
+  for (const int signal_number : kEndingSignals) install(signal_number, OnEndingSignal, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    install(signal_number, OnEndingSignal, 0);
+  install(SIGTSTP, OnStop, SA_RESTART);
+  install(SIGCONT, OnContinue, SA_RESTART);
+  install(SIGWINCH, OnResize, SA_RESTART);
+
   g_raw_mode = 1;
   ::tcsetattr(kInput, TCSANOW, &raw);
+  Write(capabilities_.enter_alternate_screen);
   ReadSize();
   return true;
 }
@@ -247,20 +365,22 @@ void PosixTerminal::GiveBack(std::string_view last_words) {
   given_back_ = true;
   // An ending signal now would find the terminal half given back; it waits
   // until the old handlers are in place and then ends the program as usual.
-  sigset_t ending, previous_mask;
-  sigemptyset(&ending);
-  for (const int signal_number : kEndingSignals) sigaddset(&ending, signal_number);
-  ::sigprocmask(SIG_BLOCK, &ending, &previous_mask);
-  std::string out = kSaneAttributes;
+  sigset_t caught, previous_mask;
+  sigemptyset(&caught);
+  for (const Replaced& r : replaced_) sigaddset(&caught, r.signal_number);
+  ::sigprocmask(SIG_BLOCK, &caught, &previous_mask);
+  std::string out(g_give_back, g_give_back_size);
   out += last_words;
-  Write(out);
+  // Stopped and not continued in the foreground: the terminal is the
+  // shell's already.
+  if (!g_suspended) Write(out);
   g_raw_mode = 0;
+  g_suspended = 0;
   // Drop unread input, such as a late answer to a query, so that it does
   // not land in the shell.
   ::tcsetattr(kInput, TCSAFLUSH, &original_);
-  for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-    ::sigaction(kEndingSignals[i], &previous_[i], nullptr);
-  ::sigaction(SIGWINCH, &previous_winch_, nullptr);
+  for (const Replaced& r : replaced_) ::sigaction(r.signal_number, &r.previous, nullptr);
+  replaced_.clear();
   ::sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
   for (int& fd : g_wake_pipe) {
     if (fd >= 0) ::close(fd);
@@ -281,7 +401,11 @@ bool PosixTerminal::TakeResize() {
   char buffer[64];
   pollfd wake{g_wake_pipe[0], POLLIN, 0};
   while (::poll(&wake, 1, 0) > 0 && (wake.revents & POLLIN)) {
-    if (::read(g_wake_pipe[0], buffer, sizeof buffer) <= 0) break;
+    const ssize_t n = ::read(g_wake_pipe[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t i = 0; i < n; ++i) continued_ = continued_ || buffer[i] == kWakeContinue;
+    // After a continue the terminal shows the screen afresh, as after a
+    // resize (which may have happened meanwhile too).
     resized = true;
   }
   if (resized) {
@@ -315,9 +439,10 @@ PosixTerminal::Wait PosixTerminal::WaitForInput(int timeout_ms) {
   return Wait::kBytes;
 }
 
-void PosixTerminal::WaitUntilLargeEnough() {
-  while (!LargeEnough()) {
-    Write(TerminalDisplay::TooSmallMessage(size_.ws_col, size_.ws_row));
+void PosixTerminal::WaitUntilLargeEnough(const Console& console) {
+  while (!LargeEnough(console)) {
+    Write(display_.PlainCharacters() +
+          TerminalDisplay::TooSmallMessage(size_.ws_col, size_.ws_row, NeededRows(console)));
     // Keys typed meanwhile stay queued; only a resize ends the wait.
     while (WaitForInput(-1) != Wait::kResize) {
     }
@@ -328,12 +453,21 @@ void PosixTerminal::WaitUntilLargeEnough() {
 
 void PosixTerminal::Present(const Console& console) {
   const bool resized = TakeResize();
-  if (!LargeEnough()) WaitUntilLargeEnough();
+  if (continued_ && redraw_hook_) {
+    // A picture covers the text: its owner draws it again.
+    continued_ = false;
+    redraw_hook_();
+    return;
+  }
+  continued_ = false;
+  if (!LargeEnough(console)) WaitUntilLargeEnough(console);
+  const bool all_rows = SizeUnknown() || size_.ws_row >= kScreenRows;
+  display_.SetShownRows(all_rows ? kScreenRows : kScreenRows - 1);
   if (!resized && !display_.NeedsFullDraw() && &console == presented_console_ &&
       console.Revision() == presented_revision_)
     return;
   Write(display_.Update(console));
-  g_last_used_row = TerminalDisplay::LastUsedRow(console);
+  g_last_used_row = std::min(TerminalDisplay::LastUsedRow(console), display_.ShownRows());
   presented_console_ = &console;
   presented_revision_ = console.Revision();
 }
@@ -344,7 +478,7 @@ std::uint8_t PosixTerminal::ReadKey() {
     PresentAttached();
     // Keys typed while a too small window waited for a resize are here now.
     if (decoder_.HasKey()) continue;
-    if (WaitForInput(decoder_.Holding() ? kEscapeWaitMs : -1) == Wait::kTimeout)
+    if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
       decoder_.Timeout();
   }
 }
@@ -372,24 +506,43 @@ std::string PosixTerminal::Query(std::string_view request,
   return decoder_.TakeReplies();
 }
 
+std::string PosixTerminal::PlainLines(const Console& console) const {
+  int first = 0;
+  const int last = TerminalDisplay::LastUsedRow(console);
+  for (int row = 1; row <= last && first == 0; ++row)
+    if (!TerminalDisplay::RowShowsNothing(console, row)) first = row;
+  std::string lines;
+  for (int row = first; row >= 1 && row <= last; ++row) {
+    std::string text = console.RowText(row);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    for (char ch : text) {
+      const Glyph& glyph = display_.GlyphOf(static_cast<std::uint8_t>(ch));
+      if (glyph.line_drawing)
+        lines += capabilities_.enter_line_drawing + glyph.bytes + capabilities_.leave_line_drawing;
+      else
+        lines += glyph.bytes;
+    }
+    lines += "\r\n";
+  }
+  return lines;
+}
+
 void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
-  const int last_row = TerminalDisplay::LastUsedRow(console);
   std::string words;
   TakeResize();
-  if (LargeEnough()) {
+  if (g_alternate_screen) {
+    // The shell's screen comes back; what the program's last screen still
+    // says (a message just before the end) follows on it as plain lines.
+    words = PlainLines(console);
+  } else if (LargeEnough(console)) {
     Present(console);
+    const int last_row = std::min(TerminalDisplay::LastUsedRow(console), display_.ShownRows());
     // The shell's prompt (or the error line) goes on the line below the text.
     words = last_row == 0 ? "\x1b[H" : "\x1b[" + std::to_string(last_row) + ";1H\r\n";
   } else {
     // The program ends, so it does not wait for a larger window: the last
     // screen's text is left as plain lines instead.
-    words = "\x1b[0m\x1b[2J\x1b[H";
-    for (int row = 1; row <= last_row; ++row) {
-      std::string text = console.RowText(row);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      for (char ch : text) words += Cp437ToUtf8(static_cast<std::uint8_t>(ch));
-      words += "\r\n";
-    }
+    words = "\x1b[0m\x1b[2J\x1b[H" + PlainLines(console);
   }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
   for (const std::string& line : end.closing_lines) words += "\x1b[0m" + line + "\r\n";
@@ -440,7 +593,14 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(const Environment& enviro
     return nullptr;
   }
   const bool true_colour = WantsTrueColour(environment);
-  auto session = std::make_unique<PosixTerminal>(original, true_colour);
+  // A terminal that terminfo does not know is taken for an xterm, as most
+  // terminal programs are.
+  TerminalCapabilities capabilities;
+  if (!TerminalCapabilities::FromTerminfo(environment.Get("TERM").value_or(""), &capabilities))
+    capabilities = TerminalCapabilities::Xterm();
+  TerminalCharset charset(LocaleCharset::User(), capabilities.line_drawing_map);
+  auto session = std::make_unique<PosixTerminal>(original, true_colour, std::move(charset),
+                                                 capabilities, EscapeWait(environment));
   if (!session->Start(why)) return nullptr;
   return session;
 }

@@ -85,11 +85,13 @@ TEST_F(PrintFromFileMenuTest, PrintsTheGoldenStreamAndClearsTheScreen) {
 TEST_F(PrintFromFileMenuTest, WithoutDvprportShowsTheEnvironmentFault) {
   auto terminal = Start({});
   ChoosePrint(*terminal);
-  EXPECT_TRUE(terminal->WaitForRow(15, "Environment fault --")) << terminal->ScreenText();
-  EXPECT_TRUE(terminal->WaitForRow(16, "Missing or corrupt variable DVPRPORT in the DOS environment."));
-  EXPECT_TRUE(
-      terminal->WaitForRow(17, "See the DORVAK installation instructions for corrective action."));
   EXPECT_EQ(terminal->WaitForExit(), 0);
+  // The message stays readable on the shell's screen after the end.
+  EXPECT_TRUE(terminal->WaitForText(
+      "Environment fault --\n"
+      "Missing or corrupt variable DVPRPORT in the DOS environment.\n"
+      "See the DORVAK installation instructions for corrective action."))
+      << terminal->ScreenText();
   EXPECT_FALSE(std::filesystem::exists(work_ / "OUT.PS"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_),
                           std::filesystem::directory_iterator()),

@@ -66,10 +66,9 @@ class Dv927 : public ::testing::Test {
     EXPECT_EQ(terminal_->WaitForExit(), code) << terminal_->ScreenText();
     EXPECT_TRUE(terminal_->LineMode());
     EXPECT_TRUE(terminal_->CursorVisible());
-    // Default colours and a visible cursor among the last bytes written.
-    const std::string& out = terminal_->Output();
-    const std::string tail = out.substr(out.size() > 120 ? out.size() - 120 : 0);
-    EXPECT_NE(tail.find("\x1b[0m\x1b[?25h"), std::string::npos);
+    // The shell's screen and settings are back.
+    EXPECT_FALSE(terminal_->AlternateScreen());
+    EXPECT_EQ(terminal_->Settings(), terminal_->StartSettings());
   }
 
   TempFolder home_;
@@ -194,9 +193,10 @@ TEST_F(Dv927, CountLineThatIsNoNumberStopsWithError106) {
   ExpectFileMenu("C:\\WORK\\BADCOUNT.DAT");
   t.Send("e");
   ExpectEndedWith(106);
-  EXPECT_TRUE(t.WaitForText("Runtime error 106: invalid numeric format")) << t.ScreenText();
-  EXPECT_EQ(t.Row(12).find("Reading input file ..."), 28u) << t.ScreenText();
-  EXPECT_EQ(t.Row(13), "Runtime error 106: invalid numeric format");
+  // On the shell's screen: the last screen's message, then the error line.
+  EXPECT_TRUE(t.WaitForText(std::string(28, ' ') + "Reading input file ...\n"
+                            "Runtime error 106: invalid numeric format"))
+      << t.ScreenText();
 }
 
 TEST_F(Dv927, SmallWindowAsksForALargerOneAndResizeRedraws) {
@@ -235,13 +235,10 @@ TEST(Dv927Signals, EndingSignalsGiveTheTerminalBack) {
     EXPECT_EQ(t.WaitForExit(), 128 + signal_number);
     EXPECT_TRUE(t.LineMode());
     EXPECT_TRUE(t.CursorVisible());
-    const std::string& out = t.Output();
-    EXPECT_NE(out.find("\x1b[0m\x1b[?25h", out.size() - 40), std::string::npos);
-    // The text stays where it was; the cursor goes below it.
-    EXPECT_TRUE(t.WaitForRow(5, "D O R V A K"));
-    EXPECT_TRUE(t.WaitForRow(23, "Name of data file"));
-    EXPECT_EQ(t.CursorRow(), 25);
-    EXPECT_EQ(t.CursorColumn(), 1);
+    EXPECT_EQ(t.Settings(), t.StartSettings());
+    // The shell's screen is back.
+    EXPECT_FALSE(t.AlternateScreen());
+    EXPECT_EQ(t.ScreenText().find("D O R V A K"), std::string::npos) << t.ScreenText();
   }
 }
 

@@ -36,7 +36,7 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
   const std::vector<Case> cases = {
       {"printable and control as themselves", "aZ~\x03\x07\x19\x1a\x11\x13", {'a', 'Z', '~', 3, 7, 25, 26, 17, 19}},
       {"BackSpace 127 and CTRL-H", "\x7f\x08", {8, 8}},
-      {"RETURN as CR, LF or one CR LF", "\r\n\r\n\n", {13, 13, 13}},
+      {"RETURN as CR or one CR LF; a lone LF is CTRL-J", "\r\n\r\n\n", {13, 13, 10}},
       {"TAB", "\t", {9}},
       {"CTRL-@ is not a bare extended prefix", std::string(1, '\0'), {0, 3}},
       {"xterm arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", {0, 72, 0, 80, 0, 77, 0, 75}},

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/locale_charset.h"
 
 namespace platform {
 namespace {
@@ -14,9 +16,9 @@ namespace {
 // An in-process terminal that shows what the display's bytes draw.
 class Screen {
  public:
-  explicit Screen(int rows = kScreenRows, int columns = kScreenColumns)
-      : vt_(vterm_new(rows, columns), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
+  explicit Screen(int rows = kScreenRows, int columns = kScreenColumns, bool utf8 = true)
+      : vt_(vterm_new(rows, columns), vterm_free), rows_(rows) {
+    vterm_set_utf8(vt_.get(), utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_.get());
     vterm_screen_reset(screen_, 1);
   }
@@ -42,15 +44,19 @@ class Screen {
 
   // Compares every cell and the cursor with the console.
   void ExpectShows(const Console& console) const {
-    for (int row = 1; row <= kScreenRows; ++row)
+    for (int row = 1; row <= rows_; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
         VTermScreenCell cell;
         vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
         const Cell& want = console.At(column, row);
-        const char32_t glyph = Cp437ToUnicode(want.ch);
+        const char32_t glyph = ShownAs(Cp437ToUnicode(want.ch));
         ASSERT_EQ(cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]), glyph)
             << column << "," << row;
-        ASSERT_EQ(PcColour(cell.fg), want.fg) << column << "," << row;
+        // A blank shows no foreground colour.
+        const bool blank = (want.ch == ' ' || want.ch == 0 || want.ch == 255) && !want.blink;
+        if (!blank) {
+          ASSERT_EQ(PcColour(cell.fg), want.fg) << column << "," << row;
+        }
         ASSERT_EQ(PcColour(cell.bg), want.bg) << column << "," << row;
         ASSERT_EQ(cell.attrs.blink != 0, want.blink) << column << "," << row;
       }
@@ -60,9 +66,14 @@ class Screen {
     EXPECT_EQ(cursor.row + 1, console.CursorRow());
   }
 
+  // What the line-drawing set shows for a character the display sends
+  // through it, for the checks of a terminal that is not in UTF-8.
+  std::function<char32_t(char32_t)> ShownAs = [](char32_t c) { return c; };
+
  private:
   std::unique_ptr<VTerm, void (*)(VTerm*)> vt_;
   VTermScreen* screen_;
+  int rows_;
 };
 
 // A screen like the program's: colours, a box with line characters, a
@@ -149,6 +160,157 @@ TEST(TerminalDisplay, WritesOnlyWhatChanged) {
   // The same colours again: the character alone.
   console.Write("b");
   EXPECT_EQ(display.Update(console), "b");
+}
+
+// A form like the editor's: a 60-character field in black on green, and an
+// error message on the message row.
+void DrawForm(Console& console) {
+  console.SetTextColour(10);
+  console.ClearWindow();
+  console.GotoXY(3, 5);
+  console.Write("Title:");
+  console.GotoXY(11, 5);
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.Write(std::string(60, ' '));
+  console.GotoXY(11, 5);
+  console.Write("The Nordsee field assessment of the year nineteen ninety-two");
+  console.GotoXY(24, 21);
+  console.SetBackground(7);
+  console.SetTextColour(0, true);
+  console.Write("  F95 and F05 are too far apart  ");
+}
+
+// The line editor's way of writing a field again: blanks, then the text.
+void RewriteField(Console& console, const std::string& text, int cursor_place) {
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.GotoXY(11, 5);
+  console.Write(std::string(60, ' '));
+  console.GotoXY(11, 5);
+  console.Write(text);
+  console.GotoXY(10 + cursor_place, 5);
+}
+
+TEST(TerminalDisplay, FieldEditsUseTheTerminalsEditingControls) {
+  Console console;
+  DrawForm(console);
+  for (const bool with_controls : {true, false}) {
+    SCOPED_TRACE(with_controls ? "xterm controls" : "cursor moves only");
+    Console edited = console;
+    Screen screen;
+    TerminalDisplay display(false, TerminalCharset(),
+                            with_controls ? TerminalCapabilities::Xterm()
+                                          : TerminalCapabilities::Plain());
+    screen.Feed(display.Update(edited));
+    screen.ExpectShows(edited);
+    std::string text = "The Nordsee field assessment of the year nineteen ninety-two";
+    struct Step {
+      const char* what;
+      std::function<void(Console&)> edit;
+      std::size_t at_most;  // bytes, with the controls
+    };
+    const Step steps[] = {
+        {"the message row cleared",
+         [](Console& c) {
+           c.GotoXY(1, 21);
+           c.SetTextColour(10);
+           c.SetBackground(0);
+           c.ClearToEndOfLine();
+           c.SetBackground(2);
+           c.SetTextColour(0);
+           c.GotoXY(11, 5);
+         },
+         30},
+        {"a character typed in front of the full field",
+         [&text](Console& c) {
+           text = "x" + text.substr(0, 59);
+           RewriteField(c, text, 2);
+         },
+         40},
+        {"the character deleted again",
+         [&text](Console& c) {
+           text = text.substr(1);
+           RewriteField(c, text, 1);
+         },
+         40},
+        {"a character deleted in the middle",
+         [&text](Console& c) {
+           text.erase(20, 1);
+           RewriteField(c, text, 21);
+         },
+         40},
+        {"a character typed at the end",
+         [&text](Console& c) {
+           text += "!";
+           RewriteField(c, text, 60);
+         },
+         10},
+        {"the field emptied",
+         [&text](Console& c) {
+           text.clear();
+           RewriteField(c, text, 1);
+         },
+         40},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.edit(edited);
+      const std::string bytes = display.Update(edited);
+      screen.Feed(bytes);
+      screen.ExpectShows(edited);
+      if (with_controls) {
+        EXPECT_LE(bytes.size(), step.at_most) << bytes;
+      }
+    }
+  }
+}
+
+TEST(TerminalDisplay, ATerminalOutsideUtf8GetsAsciiAndLineDrawing) {
+  const TerminalCapabilities xterm = TerminalCapabilities::Xterm();
+  const TerminalCharset ascii(LocaleCharset("ANSI_X3.4-1968"), xterm.line_drawing_map);
+  // Every code page 437 character goes out as ASCII.
+  Console sample;
+  DrawSample(sample);
+  for (const char c : TerminalDisplay(false, ascii, xterm).Update(sample))
+    ASSERT_LT(static_cast<unsigned char>(c), 0x80u);
+  // A title box: its double line comes through as the single line of the
+  // line-drawing set, in its 48 cells, and the text around it stays put.
+  Console box;
+  box.SetTextColour(10);
+  box.ClearWindow();
+  box.SetWindow(16, 2, 63, 11);
+  box.SetBackground(3);
+  box.SetTextColour(0);
+  box.ClearWindow();
+  box.GotoXY(20, 4);
+  box.Write("D O R V A K");
+  box.GotoXY(1, 7);
+  box.Write(std::string(48, '\xcd'));
+  box.GotoXY(19, 9);
+  box.Write("Version 92.7");
+  box.SetWindow(1, 1, 80, 25);
+  box.GotoXY(19, 24);
+  Screen screen(kScreenRows, kScreenColumns, false);
+  screen.ShownAs = [](char32_t c) -> char32_t { return c == U'\u2550' ? U'\u2500' : c; };
+  screen.Feed(TerminalDisplay(false, ascii, xterm).Update(box));
+  screen.ExpectShows(box);
+}
+
+TEST(TerminalDisplay, A24RowWindowShowsAllButRow25) {
+  Console console;
+  DrawForm(console);
+  console.GotoXY(5, 24);
+  console.Write("last row shown");
+  Screen screen(24, 80);
+  TerminalDisplay display(false, TerminalCharset(), TerminalCapabilities::Xterm());
+  display.SetShownRows(24);
+  screen.Feed(display.Update(console));
+  screen.ExpectShows(console);  // rows 1 to 24, and no scrolling
+  EXPECT_TRUE(TerminalDisplay::RowShowsNothing(console, 25));
+  console.GotoXY(1, 25);
+  console.Write("x");
+  EXPECT_FALSE(TerminalDisplay::RowShowsNothing(console, 25));
 }
 
 TEST(TerminalDisplay, DarkColourAfterABrightOneEndsTheBoldOfTheLinuxConsole) {

@@ -3,10 +3,15 @@
 // TerminalSessionChild.Run.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -26,6 +31,8 @@ constexpr char kChildVariable[] = "DORVAK_TERMINAL_SESSION_CHILD";
 TEST(TerminalSessionChild, Run) {
   if (std::getenv(kChildVariable) == nullptr) GTEST_SKIP() << "runs inside TerminalSession tests";
   MapEnvironment environment;
+  for (const char* name : {"TERM", "DORVAK_ESCDELAY"})
+    if (const char* value = std::getenv(name)) environment.Set(name, value);
   std::string why;
   auto session = TerminalSession::Open(environment, &why);
   if (!session) std::_Exit(3);
@@ -39,6 +46,18 @@ TEST(TerminalSessionChild, Run) {
     session->Present(console);
     // Waits without drawing, so the window can shrink before the end.
     while (!keyboard.KeyPressed()) std::this_thread::sleep_for(5ms);
+    session->Finish(console, NormalEnd());
+    std::_Exit(0);
+  }
+  if (std::string(std::getenv(kChildVariable)) == "keys") {
+    // The cursor hidden, as the graph view has it; every key's code shown
+    // until "q".
+    session->WriteRaw("\x1b[?25l");
+    console.GotoXY(1, 3);
+    for (std::uint8_t key = 0; key != 'q';) {
+      key = keyboard.ReadKey();
+      console.Write(std::to_string(key) + " ");
+    }
     session->Finish(console, NormalEnd());
     std::_Exit(0);
   }
@@ -70,11 +89,16 @@ TEST(TerminalSession, QueryRepliesStayOutOfTheKeysAndFinishLeavesTheText) {
   t.Pump(120ms);
   t.Send("\x1b[A");
   EXPECT_EQ(t.WaitForExit(), 0) << t.ScreenText();
-  EXPECT_EQ(t.Row(3), "97 27 0 72");
-  EXPECT_EQ(t.Row(4), "Runtime error 106: invalid numeric format");
-  EXPECT_EQ(t.Row(5), "closing line one");
-  EXPECT_EQ(t.Row(6), "closing line two");
-  EXPECT_EQ(t.Row(1), "ready");
+  // The shell's screen is back (the test framework's lines, written before
+  // the session began), with the last screen's text and the end's lines
+  // below it.
+  EXPECT_FALSE(t.AlternateScreen());
+  EXPECT_NE(t.ScreenText().find("Running main()"), std::string::npos) << t.ScreenText();
+  EXPECT_NE(t.ScreenText().find("\nready\nreply ok\n97 27 0 72\n"
+                                "Runtime error 106: invalid numeric format\n"
+                                "closing line one\nclosing line two\n"),
+            std::string::npos)
+      << t.ScreenText();
   EXPECT_TRUE(t.LineMode());
   EXPECT_TRUE(t.CursorVisible());
 }
@@ -92,9 +116,89 @@ TEST(TerminalSession, EndingInAWindowTooSmallLeavesTheTextWithoutWaitingForAResi
   t.Pump(50ms);
   t.Send("q");
   EXPECT_EQ(t.WaitForExit(3s), 0) << t.ScreenText();
-  EXPECT_EQ(t.Row(1), "ready");
-  EXPECT_EQ(t.Row(2), "last words");
+  EXPECT_NE(t.ScreenText().find("\nready\nlast words\n"), std::string::npos) << t.ScreenText();
   EXPECT_TRUE(t.LineMode());
+}
+
+testing_support::PtyTerminal::Options ChildIn(const testing_support::TempFolder& folder,
+                                              std::map<std::string, std::string> environment) {
+  environment[kChildVariable] = "keys";
+  return {{std::filesystem::read_symlink("/proc/self/exe").string(),
+           "--gtest_filter=TerminalSessionChild.Run"},
+          folder.path(),
+          std::move(environment),
+          80,
+          25};
+}
+
+// Reads the terminal until `done` holds or a few seconds pass.
+bool WaitUntil(testing_support::PtyTerminal& t, const std::function<bool()>& done) {
+  for (int i = 0; i < 250; ++i) {
+    if (done()) return true;
+    t.Pump(20ms);
+  }
+  return done();
+}
+
+TEST(TerminalSession, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  for (const int signal_number : {SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    testing_support::TempFolder folder;
+    testing_support::PtyTerminal t(ChildIn(folder, {}));
+    ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+    ASSERT_TRUE(WaitUntil(t, [&] { return !t.CursorVisible(); }));
+    t.Signal(signal_number);
+    EXPECT_EQ(t.WaitForExit(), 128 + signal_number);
+    EXPECT_EQ(t.Settings(), t.StartSettings());
+    EXPECT_TRUE(t.CursorVisible());
+    EXPECT_FALSE(t.AlternateScreen());
+  }
+}
+
+TEST(TerminalSession, AStopGivesTheTerminalBackAndContinueTakesItAndRedraws) {
+  testing_support::TempFolder folder;
+  testing_support::PtyTerminal t(ChildIn(folder, {}), {.utf8 = true, .shell_text = "$ run\r\n"});
+  ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+  t.Send("a");
+  ASSERT_TRUE(t.WaitForRow(3, "97")) << t.ScreenText();
+
+  t.Signal(SIGTSTP);
+  ASSERT_TRUE(WaitUntil(t, [&] { return !t.AlternateScreen() && t.LineMode(); }))
+      << t.ScreenText();
+  EXPECT_EQ(t.Settings(), t.StartSettings());
+  EXPECT_TRUE(t.CursorVisible());
+  EXPECT_EQ(t.Row(1), "$ run");
+
+  t.Signal(SIGCONT);
+  // Raw again, and the whole screen drawn on a fresh alternate screen.
+  ASSERT_TRUE(WaitUntil(t, [&] { return t.AlternateScreen() && !t.LineMode() && t.Row(3) == "97"; }))
+      << t.ScreenText();
+  EXPECT_EQ(t.Row(1), "ready");
+  t.Send("bq");
+  EXPECT_EQ(t.WaitForExit(), 0);
+  EXPECT_NE(t.ScreenText().find("\nready\n\n97 98 113"), std::string::npos) << t.ScreenText();
+  EXPECT_EQ(t.Settings(), t.StartSettings());
+}
+
+TEST(TerminalSession, TheEscapeWaitComesFromTheEnvironment) {
+  // A key sequence split by a slow link: within a long wait it is one key,
+  // after the default 100 ms the ESC stands alone.
+  for (const auto& [delay, codes] :
+       std::vector<std::pair<std::string, std::string>>{{"1500", "0 72"}, {"", "27 91 65"}}) {
+    SCOPED_TRACE(delay);
+    testing_support::TempFolder folder;
+    std::map<std::string, std::string> environment;
+    if (!delay.empty()) environment["DORVAK_ESCDELAY"] = delay;
+    testing_support::PtyTerminal t(ChildIn(folder, environment));
+    ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+    t.Send("\x1b");
+    t.Pump(400ms);
+    t.Send("[A");
+    EXPECT_TRUE(t.WaitForRow(3, codes)) << t.ScreenText();
+    t.Send("q");
+    EXPECT_EQ(t.WaitForExit(), 0);
+  }
 }
 
 }  // namespace

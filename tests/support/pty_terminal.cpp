@@ -11,6 +11,7 @@
 #include <vterm.h>
 
 #include <cerrno>    // for errno
+#include <cstdio>    // for snprintf
 #include <cstdlib>   // for getenv
 #include <stdexcept>  // for runtime_error
 #include <thread>    // for sleep_for
@@ -45,6 +46,26 @@ int PcColour(const VTermColor& colour, std::uint32_t* rgb) {
   return -1;
 }
 
+// Flags, speeds and control characters, in hexadecimal, as `stty -g` does.
+std::string SettingsText(const termios& t) {
+  char buffer[32];
+  std::string text;
+  for (const unsigned long value : {static_cast<unsigned long>(t.c_iflag),
+                                    static_cast<unsigned long>(t.c_oflag),
+                                    static_cast<unsigned long>(t.c_cflag),
+                                    static_cast<unsigned long>(t.c_lflag),
+                                    static_cast<unsigned long>(cfgetispeed(&t)),
+                                    static_cast<unsigned long>(cfgetospeed(&t))}) {
+    std::snprintf(buffer, sizeof buffer, "%lx:", value);
+    text += buffer;
+  }
+  for (const cc_t c : t.c_cc) {
+    std::snprintf(buffer, sizeof buffer, "%x:", static_cast<unsigned>(c));
+    text += buffer;
+  }
+  return text;
+}
+
 }  // namespace
 
 struct PtyTerminal::Impl {
@@ -56,6 +77,8 @@ struct PtyTerminal::Impl {
   VTermScreen* screen = nullptr;
   VTermScreenCallbacks callbacks{};
   bool cursor_visible = true;
+  bool alternate_screen = false;
+  std::string start_settings;
   int bells = 0;
   std::string output;
 
@@ -109,6 +132,7 @@ struct PtyTerminal::Impl {
   }
   static int SetTermProp(VTermProp prop, VTermValue* value, void* user) {
     if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Impl*>(user)->cursor_visible = value->boolean;
+    if (prop == VTERM_PROP_ALTSCREEN) static_cast<Impl*>(user)->alternate_screen = value->boolean;
     return 1;
   }
   static int Bell(void* user) {
@@ -117,7 +141,7 @@ struct PtyTerminal::Impl {
   }
 };
 
-PtyTerminal::PtyTerminal(Options options) : impl_(new Impl) {
+PtyTerminal::PtyTerminal(Options options, PtySetup setup) : impl_(new Impl) {
   // Everything the child needs is built before the fork.
   std::map<std::string, std::string> env;
   const char* path = std::getenv("PATH");
@@ -125,6 +149,7 @@ PtyTerminal::PtyTerminal(Options options) : impl_(new Impl) {
   const char* home = std::getenv("HOME");
   env["HOME"] = home ? home : "/";
   env["TERM"] = "xterm-256color";
+  env["LANG"] = setup.utf8 ? "C.UTF-8" : "C";
   for (const auto& [name, value] : options.environment) env[name] = value;
   std::vector<std::string> env_strings;
   for (const auto& [name, value] : env) env_strings.push_back(name + "=" + value);
@@ -143,7 +168,7 @@ PtyTerminal::PtyTerminal(Options options) : impl_(new Impl) {
   size.ws_ypixel = static_cast<unsigned short>(options.rows * 16);
 
   impl_->vt = vterm_new(options.rows, options.columns);
-  vterm_set_utf8(impl_->vt, 1);
+  vterm_set_utf8(impl_->vt, setup.utf8 ? 1 : 0);
   vterm_output_set_callback(impl_->vt, &Impl::Output, impl_);
   impl_->screen = vterm_obtain_screen(impl_->vt);
   impl_->callbacks.settermprop = &Impl::SetTermProp;
@@ -151,9 +176,21 @@ PtyTerminal::PtyTerminal(Options options) : impl_(new Impl) {
   vterm_screen_set_callbacks(impl_->screen, &impl_->callbacks, impl_);
   vterm_screen_reset(impl_->screen, 1);
   vterm_screen_enable_altscreen(impl_->screen, 1);
+  vterm_input_write(impl_->vt, setup.shell_text.data(), setup.shell_text.size());
+
+  // The settings a new pty gets, given explicitly so that they are known.
+  termios start{};
+  {
+    int scratch_master = -1, scratch_slave = -1;
+    if (::openpty(&scratch_master, &scratch_slave, nullptr, nullptr, nullptr) == 0) {
+      ::tcgetattr(scratch_slave, &start);
+      ::close(scratch_master);
+      ::close(scratch_slave);
+    }
+  }
 
   // forkpty gives the child its own session with the pty as its terminal.
-  const pid_t pid = ::forkpty(&impl_->master, nullptr, nullptr, &size);
+  const pid_t pid = ::forkpty(&impl_->master, nullptr, &start, &size);
   if (pid < 0) {
     vterm_free(impl_->vt);
     delete impl_;
@@ -166,6 +203,7 @@ PtyTerminal::PtyTerminal(Options options) : impl_(new Impl) {
   }
   impl_->pid = pid;
   ::fcntl(impl_->master, F_SETFD, FD_CLOEXEC);
+  impl_->start_settings = SettingsText(start);
 }
 
 PtyTerminal::~PtyTerminal() {
@@ -308,6 +346,15 @@ bool PtyTerminal::LineMode() const {
   if (::tcgetattr(impl_->master, &settings) != 0) return false;
   return (settings.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG);
 }
+
+std::string PtyTerminal::Settings() const {
+  termios settings{};
+  if (::tcgetattr(impl_->master, &settings) != 0) return "";
+  return SettingsText(settings);
+}
+
+const std::string& PtyTerminal::StartSettings() const { return impl_->start_settings; }
+bool PtyTerminal::AlternateScreen() const { return impl_->alternate_screen; }
 
 const std::string& PtyTerminal::Output() const { return impl_->output; }
 std::size_t PtyTerminal::BytesReceived() const { return impl_->output.size(); }

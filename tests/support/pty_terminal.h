@@ -40,6 +40,15 @@ struct ScreenCell {
   bool blink = false;
 };
 
+// The terminal itself.
+struct PtySetup {
+  // A UTF-8 terminal (LANG=C.UTF-8), or one in plain ASCII and the VT100
+  // line-drawing set (LANG=C), as xterm started under LANG=C is.
+  bool utf8 = true;
+  // What the shell showed before the program started.
+  std::string shell_text;
+};
+
 class PtyTerminal {
  public:
   struct Options {
@@ -51,8 +60,9 @@ class PtyTerminal {
   };
 
   // Starts the program. The environment holds PATH, HOME (from the options
-  // or the test's own), TERM=xterm-256color, and what the options add.
-  explicit PtyTerminal(Options options);
+  // or the test's own), TERM=xterm-256color, LANG for the terminal's
+  // character set, and what the options add.
+  explicit PtyTerminal(Options options, PtySetup setup = PtySetup());
   ~PtyTerminal();  // kills the program if it still runs
   PtyTerminal(const PtyTerminal&) = delete;
   PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -86,6 +96,12 @@ class PtyTerminal {
   // Whether the terminal is in the line mode a shell expects (echo, line
   // editing, CTRL-C as a signal): the program gave it back.
   bool LineMode() const;
+  // The pty's settings, as `stty -g` prints them; those it had when the
+  // program started.
+  std::string Settings() const;
+  const std::string& StartSettings() const;
+  // Whether the terminal shows its alternate screen.
+  bool AlternateScreen() const;
   // Everything the program wrote so far, raw.
   const std::string& Output() const;
   std::size_t BytesReceived() const;
