@@ -21,6 +21,7 @@
 namespace platform {
 
 class Environment;
+class TerminalCharset;
 
 class TerminalSession {
  public:
@@ -71,6 +72,9 @@ class TerminalSession {
   // picture covers it (the graphics side draws the picture again); an empty
   // hook ends that.
   virtual void SetRedrawHook(std::function<void()> hook) { (void)hook; }
+  // The character set the terminal shows (from the locale): UTF-8 unless
+  // the terminal is set up otherwise.
+  virtual const TerminalCharset& Charset() const;
 
   // Ends the session: gives the terminal back (the shell's screen again, or
   // on a terminal without an alternate screen the console's last state left

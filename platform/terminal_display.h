@@ -39,6 +39,7 @@ class TerminalDisplay {
   int ShownRows() const { return shown_rows_; }
   // The bytes of one character as this display sends it.
   const Glyph& GlyphOf(std::uint8_t ch) const { return charset_.Of(ch); }
+  const TerminalCharset& Charset() const { return charset_; }
   // Leaves the line-drawing set if it may be selected (for text written
   // after the display's own).
   std::string PlainCharacters() const;

@@ -1,11 +1,13 @@
 #include "platform/terminal_graphics.h"
 
 #include <algorithm>  // for min, max
+#include <bit>        // for popcount
 #include <charconv>   // for from_chars
 #include <chrono>     // for milliseconds
 #include <memory>     // for unique_ptr
 #include <optional>   // for optional
 
+#include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
 #include "platform/png_image.h"
@@ -180,7 +182,47 @@ std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells) {
   return out;
 }
 
-std::string EncodeCells(const CellPicture& picture, CellGridSize window) {
+namespace {
+
+// A plain ASCII character for a line or braille cell of the text graph.
+char AsciiStandIn(char32_t ch) {
+  if (ch >= 0x2800 && ch <= 0x28FF) {
+    const int dots = std::popcount(static_cast<unsigned>(ch - 0x2800));
+    return dots == 0 ? ' ' : dots <= 2 ? '.' : ':';
+  }
+  if (ch >= 0x2500 && ch <= 0x257F) {
+    switch (ch) {
+      case 0x2500: case 0x2501: case 0x2504: case 0x2505: case 0x2508: case 0x2509:
+      case 0x2574: case 0x2576: case 0x2578: case 0x257A: case 0x257C: case 0x257E:
+        return '-';
+      case 0x2502: case 0x2503: case 0x2506: case 0x2507: case 0x250A: case 0x250B:
+      case 0x2575: case 0x2577: case 0x2579: case 0x257B: case 0x257D: case 0x257F:
+        return '|';
+      default:
+        return '+';
+    }
+  }
+  return '?';
+}
+
+void AppendCell(std::string& out, char32_t ch, const TerminalCharset& charset) {
+  if (charset.IsUtf8()) {
+    AppendUtf8(out, ch);
+  } else if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (const auto code = UnicodeToCp437(ch);
+             code && !charset.Of(*code).line_drawing && charset.Of(*code).bytes.size() == 1 &&
+             static_cast<unsigned char>(charset.Of(*code).bytes[0]) >= 0x80) {
+    out += charset.Of(*code).bytes;  // the set's own character, such as a Latin-1 letter
+  } else {
+    out += AsciiStandIn(ch);
+  }
+}
+
+}  // namespace
+
+std::string EncodeCells(const CellPicture& picture, CellGridSize window,
+                        const TerminalCharset& charset) {
   const int columns = std::min(picture.Columns(), window.columns);
   const int rows = std::min(picture.Rows(), window.rows);
   std::string out;
@@ -197,10 +239,15 @@ std::string EncodeCells(const CellPicture& picture, CellGridSize window) {
         out += std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8);
         out += 'm';
       }
-      AppendUtf8(out, cell.ch);
+      AppendCell(out, cell.ch, charset);
     }
   }
   return out;
+}
+
+std::string EncodeCells(const CellPicture& picture, CellGridSize window) {
+  static const TerminalCharset utf8;
+  return EncodeCells(picture, window, utf8);
 }
 
 namespace {
@@ -267,7 +314,10 @@ class TerminalGraphics : public GraphicsDevice {
 
   void ShowCells(const CellPicture& picture) override {
     if (!in_mode_) return;
-    session_.WriteRaw(std::string(kBlankScreen) + EncodeCells(picture, {Columns(), Rows()}) + "\x1b[0m");
+    session_.WriteRaw(std::string(kBlankScreen) +
+                      EncodeCells(picture, {Columns(), Rows()}, session_.Charset()) + "\x1b[0m");
+    // After a stop and continue the picture is drawn again, not the text.
+    session_.SetRedrawHook([this, picture] { ShowCells(picture); });
   }
 
   void LeaveGraphicsMode() override {

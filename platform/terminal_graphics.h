@@ -9,6 +9,7 @@
 #include "platform/cell_picture.h"
 #include "platform/framebuffer.h"
 #include "platform/palette_image.h"
+#include "platform/terminal_charset.h"
 
 namespace platform {
 
@@ -75,7 +76,12 @@ std::string EncodeSixel(const Framebuffer& frame, PixelSize size = {kGraphicsWid
 std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells = {});
 // The cell picture from the top-left corner of the window, every row placed
 // with a cursor move, in 16 colours on black; cut to the window's size where
-// it is smaller, so that nothing wraps or scrolls.
+// it is smaller, so that nothing wraps or scrolls. A terminal outside UTF-8
+// gets each character in its own set where it has it, else an ASCII
+// stand-in (lines as "-", "|" and "+", braille dots as "." and ":").
+std::string EncodeCells(const CellPicture& picture, CellGridSize window,
+                        const TerminalCharset& charset);
+// The same for a UTF-8 terminal.
 std::string EncodeCells(const CellPicture& picture, CellGridSize window = {1 << 15, 1 << 15});
 
 }  // namespace platform

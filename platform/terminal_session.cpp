@@ -239,16 +239,24 @@ class PosixTerminal : public TerminalSession {
   int PixelHeight() const override { return size_.ws_ypixel; }
   bool TrueColour() const override { return true_colour_; }
   void SetRedrawHook(std::function<void()> hook) override { redraw_hook_ = std::move(hook); }
+  const TerminalCharset& Charset() const override { return display_.Charset(); }
   void Finish(const Console& console, const ProgramEnd& end) override;
 
   // For the keyboard, speaker and clock.
   std::uint8_t ReadKey();
   bool KeyPressed();
   void PresentAttached() {
-    if (console_ != nullptr && !Held())
+    if (console_ != nullptr && !Held()) {
       Present(*console_);
-    else
-      TakeResize();
+      return;
+    }
+    TakeResize();
+    // The console is held while a picture is up: after a stop and continue
+    // the picture is what is drawn again.
+    if (continued_ && redraw_hook_) {
+      continued_ = false;
+      redraw_hook_();
+    }
   }
   void Write(std::string_view bytes) { WriteAll(kOutput, bytes.data(), bytes.size()); }
 
@@ -577,6 +585,11 @@ bool WantsTrueColour(const Environment& environment) {
 }
 
 }  // namespace
+
+const TerminalCharset& TerminalSession::Charset() const {
+  static const TerminalCharset utf8;
+  return utf8;
+}
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(const Environment& environment,
                                                        std::string* why) {

@@ -133,6 +133,14 @@ TEST(TerminalCitizen, UnderLangCEveryByteIsAsciiAndTheScreensLineUp) {
     ASSERT_TRUE(t->WaitForText("Numeric input parameters for")) << t->ScreenText();
   }
   same_screens("numeric form");
+  // The graph in the terminal's own characters: outside UTF-8 too, one
+  // byte a cell.
+  for (PtyTerminal* t : {&utf8, &ascii}) {
+    t->Send("\x07");
+    ASSERT_TRUE(t->WaitForText("ESTIMATES")) << t->ScreenText();
+    t->Send(" ");
+    ASSERT_TRUE(t->WaitForText("Numeric input parameters for")) << t->ScreenText();
+  }
   for (PtyTerminal* t : {&utf8, &ascii}) {
     t->Send(testing_support::keys::kEscape);
     ASSERT_TRUE(t->WaitForText("Select one :")) << t->ScreenText();

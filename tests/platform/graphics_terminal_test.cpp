@@ -6,6 +6,7 @@
 
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
+#include "platform/locale_charset.h"
 #include "platform/png_image.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
@@ -23,6 +24,7 @@ class FakeSession : public platform::TerminalSession {
   int invalidated = 0;
   int columns = 80, rows = 25, pixel_width = 0, pixel_height = 0;
   bool held = false;
+  std::function<void()> redraw;  // what a stop and continue would call
 
   void Attach(const platform::Console&) override {}
   void Present(const platform::Console&) override {}
@@ -42,6 +44,7 @@ class FakeSession : public platform::TerminalSession {
   int PixelWidth() const override { return pixel_width; }
   int PixelHeight() const override { return pixel_height; }
   bool TrueColour() const override { return true; }
+  void SetRedrawHook(std::function<void()> hook) override { redraw = std::move(hook); }
   void Finish(const platform::Console&, const platform::ProgramEnd&) override {}
 
  private:
@@ -285,9 +288,34 @@ TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
     session.written.clear();
     device->ShowCells(cells);
     EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos) << c.what;
+    ASSERT_TRUE(session.redraw) << c.what;
+    session.written.clear();
+    session.redraw();
+    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos)
+        << c.what << ": drawn again after a stop and continue";
     device->LeaveGraphicsMode();
+    EXPECT_FALSE(session.redraw) << c.what;
     EXPECT_EQ(device->TextGrid(), platform::CellGridSize{}) << c.what << ": only while in the mode";
     EXPECT_EQ(!session.queries.empty(), c.asks) << c.what;
+  }
+}
+
+TEST(TerminalGraphics, CellsOutsideUtf8AreOneByteEach) {
+  platform::CellPicture cells({7, 1});
+  const char32_t row[] = {U'\u2501', U'\u2503', U'\u250F', U'\u2801', U'\u28FF', U'\u00D6', U'7'};
+  for (int column = 1; column <= 7; ++column) cells.Set(column, 1, row[column - 1], 15);
+  struct Case {
+    const char* charset;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ANSI_X3.4-1968", "-|+.:?7"},
+      {"ISO-8859-1", "-|+.:\xD6" "7"},
+  };
+  for (const Case& c : cases) {
+    const platform::TerminalCharset charset(platform::LocaleCharset(c.charset), "");
+    EXPECT_EQ(platform::EncodeCells(cells, {80, 25}, charset), "\x1b[1;1H\x1b[97m" + c.shown)
+        << c.charset;
   }
 }
 
