@@ -12,9 +12,9 @@
 
 #include "platform/dos_file_impl.h"
 #include "platform/dos_host.h"
-#include "platform/host_names.h"
 #include "platform/dos_path.h"
 #include "platform/environment.h"
+#include "platform/host_names.h"
 
 namespace platform {
 namespace {
@@ -37,22 +37,11 @@ char UpperLetter(char c) {
 // "A=/media/floppy;D=/srv/dist": each entry a letter, "=" and a folder (an
 // empty folder unmaps the letter); anything else is ignored.
 void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t end = list.find(';', start);
-    if (end == std::string::npos) end = list.size();
-    const std::string entry = list.substr(start, end - start);
-    start = end + 1;
-    if (entry.size() < 2 || entry[1] != '=') continue;
-    const char letter = UpperLetter(entry[0]);
+  for (const auto& [name, folder] : SettingEntries(list)) {
+    if (name.size() != 1) continue;
+    const char letter = UpperLetter(name[0]);
     if (letter < 'A' || letter > 'Z') continue;
-    std::string folder = entry.substr(2);
-    if (!folder.empty()) {
-      std::error_code error;
-      const auto absolute = std::filesystem::absolute(folder, error);
-      if (!error) folder = absolute.string();
-    }
-    drives[letter] = folder;
+    drives[letter] = dos_host::AbsoluteHostPath(folder);
   }
 }
 

@@ -4,7 +4,9 @@
 #include <sys/stat.h>  // for stat, S_IWUSR
 #include <unistd.h>    // for close
 
-#include <cerrno>  // for errno values
+#include <cerrno>        // for errno values
+#include <filesystem>    // for absolute
+#include <system_error>  // for error_code
 
 namespace platform::dos_host {
 
@@ -82,6 +84,13 @@ std::string ParentFolder(const std::string& host_path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+std::string AbsoluteHostPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
 }
 
 }  // namespace platform::dos_host

@@ -37,6 +37,10 @@ enum class Operation { kRead, kWrite };
 
 DosError FromErrno(int error_number, Operation operation);
 
+// A host path from a setting made absolute against the working directory
+// (an empty one stays empty: nothing is attached there).
+std::string AbsoluteHostPath(const std::string& path);
+
 enum class Presence { kMissing, kFile, kFolder, kOther };
 
 struct HostEntry {

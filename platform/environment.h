@@ -4,6 +4,8 @@
 #include <map>       // for map
 #include <optional>  // for optional
 #include <string>    // for string
+#include <utility>   // for pair
+#include <vector>    // for vector
 
 namespace platform {
 
@@ -29,5 +31,10 @@ class MapEnvironment : public Environment {
  private:
   std::map<std::string, std::string> vars_;
 };
+
+// The entries of a list setting such as DORVAK_DRIVES ("A=/media/floppy;
+// D=/srv/dist"): each entry's name and value, split at its first "=";
+// entries without one are left out.
+std::vector<std::pair<std::string, std::string>> SettingEntries(const std::string& list);
 
 }  // namespace platform

@@ -15,12 +15,12 @@
 #include <algorithm>  // for min
 #include <cerrno>     // for errno
 #include <csignal>    // for sigaction, raise
-#include <ctime>      // for localtime_r
 #include <optional>   // for optional
 #include <thread>     // for sleep_for
 #include <vector>     // for vector
 
 #include "platform/environment.h"
+#include "platform/host_clock.h"
 #include "platform/key_decoder.h"
 #include "platform/locale_charset.h"
 #include "platform/program_end.h"
@@ -570,14 +570,7 @@ void TerminalClock::Delay(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-DateTime TerminalClock::Now() {
-  timespec now{};
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  ::localtime_r(&now.tv_sec, &local);
-  return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                  local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10000000)};
-}
+DateTime TerminalClock::Now() { return HostClock().Now(); }
 
 bool WantsTrueColour(const Environment& environment) {
   const auto colour_term = environment.Get("COLORTERM");
