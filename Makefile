@@ -12,7 +12,9 @@ PREFIX ?= /usr/local
 RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
                  ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
-                 groff-base man-db dpkg-dev debootstrap cups-daemon cups-client
+                 groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client
+# CPack's Debian generator works out library dependencies with these.
+DEB_PACKAGES := dpkg-dev file
 PACKAGES := $(RUN_PACKAGES)
 
 # install/ is a folder too: without .PHONY make would call the target done.
@@ -46,6 +48,7 @@ install: build
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall
 
+deb: PACKAGES := $(RUN_PACKAGES) $(DEB_PACKAGES)
 deb: build
 	cd $(BUILD) && cpack -G DEB
 

@@ -237,7 +237,7 @@ TEST_F(DosFilesTest, SpecialFilesAreFilesThatCannotBeOpened) {
   EXPECT_TRUE(fs::is_fifo(Host("c/WORK/FIFO.DAT")));  // still the pipe
 }
 
-TEST(DosHostErrors, MapToDosCodes) {
+TEST(DosHostErrors, GiveTheirDosCodes) {
   using dos_host::FromErrno;
   using dos_host::Operation;
   const std::tuple<int, Operation, DosError> cases[] = {
