@@ -33,6 +33,7 @@ void DrawMenu(Pc& pc) {
 platform::MaybeEnd ConfirmSettings(Pc& pc, InstallerState& state) {
   for (;;) {
     DrawMenu(pc);
+    RefusedKeyBeep refused;
     bool redraw = false;
     while (!redraw) {
       switch (ReadChoiceKey(pc)) {
@@ -53,7 +54,7 @@ platform::MaybeEnd ConfirmSettings(Pc& pc, InstallerState& state) {
         case '5':
           return EndInstaller(pc);
         default:
-          Beep(pc);
+          refused.Refused(pc);
       }
     }
   }

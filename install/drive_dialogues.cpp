@@ -17,11 +17,12 @@ namespace dorvak {
 namespace {
 
 char ReadDriveLetter(Pc& pc, char refused) {
+  RefusedKeyBeep refused_key;
   for (;;) {
     const std::uint8_t key = UpperCase(ReadChoiceKey(pc));
     if (key >= 'A' && key <= 'Z' && key != static_cast<std::uint8_t>(refused))
       return static_cast<char>(key);
-    Beep(pc);
+    refused_key.Refused(pc);
   }
 }
 
@@ -93,11 +94,12 @@ platform::MaybeEnd AskRetryOrQuit(Pc& pc, std::string_view option) {
   pc.console.WriteLine("   R = " + std::string(option));
   pc.console.WriteLine("   Q = quit");
   pc.console.Write("Pick one : ");
+  RefusedKeyBeep refused;
   for (;;) {
     const std::uint8_t key = UpperCase(ReadChoiceKey(pc));
     if (key == 'Q') return EndInstaller(pc);
     if (key == 'R') return std::nullopt;
-    Beep(pc);
+    refused.Refused(pc);
   }
 }
 

@@ -78,11 +78,12 @@ platform::MaybeEnd ShowInstallTitle(Pc& pc) {
   SetPlainColours(pc, kWhite);
   WriteAt(pc, 10, 23, "Pick a number: ");
 
+  RefusedKeyBeep refused;
   for (;;) {
     const std::uint8_t key = ReadChoiceKey(pc);
     if (key == '1') return std::nullopt;
     if (key == '2') return EndInstaller(pc);
-    Beep(pc);
+    refused.Refused(pc);
   }
 }
 

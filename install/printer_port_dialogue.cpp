@@ -34,13 +34,14 @@ void ChoosePrinterPort(Pc& pc, InstallerState& state) {
   SetPlainColours(pc, kWhite);
   WriteAt(pc, 12, 13, "Pick a number: ");
 
+  RefusedKeyBeep refused;
   for (;;) {
     const std::uint8_t key = ReadChoiceKey(pc);
     if (key >= '1' && key <= '7') {
       state.PrinterPort = std::string(kPorts[key - '1']);
       break;
     }
-    Beep(pc);
+    refused.Refused(pc);
   }
   ShowPrinterPort(pc, state.PrinterPort);
 }

@@ -62,6 +62,13 @@ TEST_F(InstallerTest, HappyPathCopiesFilesWritesBatchFileAndLauncher) {
   EXPECT_EQ(machine_.console().Colours(), machine_.console().StartupColours());
 }
 
+TEST_F(InstallerTest, APasteOfRefusedKeysRingsOnceWithoutWaiting) {
+  keys_.Paste(std::string(180, 'x')).Type("x2");
+  EXPECT_EQ(Run(), platform::NormalEnd());
+  EXPECT_EQ(Beeps(), 2) << "one for the paste, one for the x typed alone";
+  EXPECT_EQ(machine_.clock().WaitedMilliseconds(), 300) << "only the lone x waits its tone";
+}
+
 TEST_F(InstallerTest, TitleScreenLayoutAndAbort) {
   keys_.Type("x2");
   EXPECT_EQ(Run(), platform::NormalEnd());

@@ -26,6 +26,11 @@ class StrokeKeyboard : public platform::Keyboard {
     for (const char c : text) strokes_.push_back({static_cast<std::uint8_t>(c)});
     return *this;
   }
+  // The whole text as one stroke: its codes all wait at once, as a paste's.
+  StrokeKeyboard& Paste(std::string_view text) {
+    strokes_.push_back({text.begin(), text.end()});
+    return *this;
+  }
   StrokeKeyboard& Extended(std::uint8_t scan_code) {
     strokes_.push_back({0, scan_code});
     return *this;
