@@ -1,7 +1,8 @@
 // Where the values and probabilities of the screen graph land in pixels.
 #pragma once
 
-#include <vector>  // for vector
+#include <string_view>  // for string_view
+#include <vector>       // for vector
 
 #include "model/graph_spec.h"
 #include "platform/graphics_draw.h"
@@ -17,6 +18,13 @@ inline constexpr int PlotBottom = 425;
 int RoundToPixel(double v);
 int ValueToX(double value, double axis_max);
 int ProbabilityToY(double probability);
+// The labels of the probability axis, bottom to top.
+struct ProbabilityLabel {
+  std::string_view text;
+  double probability;
+};
+inline constexpr ProbabilityLabel kProbabilityLabels[] = {
+    {"0", 0}, {"0.2", 0.2}, {"0.4", 0.4}, {"0.6", 0.6}, {"0.8", 0.8}, {"1", 1}};
 // Tick k of tick_count, evenly spread over the plot's width.
 int TickToX(int k, int tick_count);
 

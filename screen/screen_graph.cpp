@@ -88,14 +88,8 @@ void DrawTitles(Framebuffer& frame, const GraphSpec& spec) {
 void DrawProbabilityAxis(Framebuffer& frame) {
   Text(frame, 0, 235, "PROBABILITY OF MORE THAN",
        Upward(1.5, 1.5, HorizontalJustify::kLeft, VerticalJustify::kCentre));
-  struct Label {
-    std::string_view text;
-    int y;
-  };
-  constexpr Label kLabels[] = {{"0", 425},   {"0.2", 349}, {"0.4", 273},
-                               {"0.6", 197}, {"0.8", 121}, {"1", 45}};
-  for (const Label& label : kLabels) {
-    Text(frame, 40, label.y, label.text,
+  for (const ProbabilityLabel& label : kProbabilityLabels) {
+    Text(frame, 40, ProbabilityToY(label.probability), label.text,
          Upward(kCommon, kCommon, HorizontalJustify::kRight, VerticalJustify::kCentre));
   }
   for (int y : {121, 197, 273, 349}) platform::DrawLine(frame, {PlotLeft, y}, {PlotRight, y}, kDottedGrid);

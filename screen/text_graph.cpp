@@ -298,16 +298,10 @@ CellPicture LayOutTextGraph(const GraphSpec& spec, const GraphResults& results,
   // Grid and curves in dots, clipped to the frame.
   DotLayer dots(columns, rows);
   dots.Clip((plot.left - 1) * 2, (plot.top - 1) * 4, plot.right * 2 - 1, plot.bottom * 4 - 1);
-  struct ProbabilityLabel {
-    std::string_view text;
-    double p;
-  };
-  constexpr ProbabilityLabel kLabels[] = {{"0", 0},     {"0.2", 0.2}, {"0.4", 0.4},
-                                          {"0.6", 0.6}, {"0.8", 0.8}, {"1", 1}};
-  for (const ProbabilityLabel& label : kLabels) {
-    const int y = ProbabilityToY(label.p);
+  for (const ProbabilityLabel& label : kProbabilityLabels) {
+    const int y = ProbabilityToY(label.probability);
     Write(picture, plot.left - static_cast<int>(label.text.size()), plot.Row(y), label.text, kLightGreen);
-    if (label.p > 0 && label.p < 1)
+    if (label.probability > 0 && label.probability < 1)
       dots.Line(plot.DotX(PlotLeft), plot.DotY(y), plot.DotX(PlotRight), plot.DotY(y), kLightGreen, 2);
   }
   for (int k = 0; k < ticks.TickCount; ++k) {

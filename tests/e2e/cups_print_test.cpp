@@ -2,27 +2,21 @@
 // destination of a private cupsd.
 #include <gtest/gtest.h>
 
-#include <filesystem>  // for copy_file
-#include <fstream>     // for ifstream
-#include <map>         // for map
-#include <memory>      // for unique_ptr
-#include <sstream>     // for ostringstream
+#include <map>      // for map
+#include <memory>   // for unique_ptr
+#include <string>   // for string
+#include <utility>  // for move
 
+#include "tests/e2e/file_menu_print.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/pty_terminal.h"
-#include "tests/support/test_pc.h"
 
 namespace {
 
 using testing_support::PrivateCupsd;
 using testing_support::PtyTerminal;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadFile;
 
 // The stream without its second line, which carries the clock.
 std::string WithoutClockLine(std::string stream) {
@@ -31,16 +25,13 @@ std::string WithoutClockLine(std::string stream) {
   return stream;
 }
 
-class CupsPrintTest : public testing::Test {
+class CupsPrintTest : public testing_support::FileMenuPrintTest {
  protected:
   void SetUp() override {
     if (const auto why = PrivateCupsd::Unavailable()) GTEST_SKIP() << *why;
     cupsd_ = std::make_unique<PrivateCupsd>();
     ASSERT_TRUE(cupsd_->started()) << cupsd_->Log();
     ASSERT_TRUE(cupsd_->AddQueue("Office")) << cupsd_->Log();
-    std::filesystem::create_directories(work_);
-    std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist/TEST2.DAT",
-                               work_ / "TEST2.DAT");
   }
 
   // DVPRPORT=LPT1 as the installer's launcher sets it, LPT1 on the queue.
@@ -48,17 +39,7 @@ class CupsPrintTest : public testing::Test {
     environment.emplace("DVPRPORT", "LPT1");
     environment.emplace("DORVAK_PRINTERS", "LPT1=cups:Office");
     environment.emplace("CUPS_SERVER", cupsd_->server());
-    environment["HOME"] = home_.path().string();
-    return std::make_unique<PtyTerminal>(PtyTerminal::Options{
-        .argv = {DV927_PATH}, .working_directory = work_, .environment = environment});
-  }
-
-  static void ChoosePrint(PtyTerminal& terminal) {
-    ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
-    terminal.Send("test2");
-    terminal.Send(testing_support::keys::kReturn);
-    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
-    terminal.Send("P");
+    return FileMenuPrintTest::Start(std::move(environment));
   }
 
   static void ExpectDialogue(PtyTerminal& terminal) {
@@ -80,8 +61,6 @@ class CupsPrintTest : public testing::Test {
     printed = *bytes;
   }
 
-  testing_support::TempFolder home_;
-  std::filesystem::path work_ = home_.path() / "WORK";
   std::unique_ptr<PrivateCupsd> cupsd_;
 };
 

@@ -1,55 +1,19 @@
 // Printing from the file menu with the real program in a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <filesystem>  // for copy_file, exists
-#include <fstream>     // for ifstream
+#include <filesystem>  // for exists, directory_iterator
+#include <fstream>     // for ofstream
 #include <iterator>    // for distance
-#include <map>         // for map
-#include <memory>      // for unique_ptr
-#include <sstream>     // for ostringstream
 
+#include "tests/e2e/file_menu_print.h"
 #include "tests/support/pty_terminal.h"
-#include "tests/support/test_pc.h"
 
 namespace {
 
 using testing_support::PtyTerminal;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// HOME is the test's folder, so the program's current directory is C:\WORK
-// as in the golden stream.
-class PrintFromFileMenuTest : public testing::Test {
- protected:
-  PrintFromFileMenuTest() : work_(home_.path() / "WORK") {
-    std::filesystem::create_directories(work_);
-    std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist/TEST2.DAT",
-                               work_ / "TEST2.DAT");
-  }
-
-  std::unique_ptr<PtyTerminal> Start(std::map<std::string, std::string> environment) {
-    environment["HOME"] = home_.path().string();
-    return std::make_unique<PtyTerminal>(PtyTerminal::Options{
-        .argv = {DV927_PATH}, .working_directory = work_, .environment = environment});
-  }
-
-  // Title screen, the name, the file menu, P.
-  static void ChoosePrint(PtyTerminal& terminal) {
-    ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
-    terminal.Send("test2");
-    terminal.Send(testing_support::keys::kReturn);
-    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
-    terminal.Send("P");
-  }
-
-  testing_support::TempFolder home_;
-  std::filesystem::path work_;
-};
+using PrintFromFileMenuTest = testing_support::FileMenuPrintTest;
+using testing_support::ReadFile;
 
 TEST_F(PrintFromFileMenuTest, PrintsTheGoldenStreamAndClearsTheScreen) {
   auto terminal = Start({{"DVPRPORT", "OUT.PS"}});
