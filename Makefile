@@ -26,7 +26,7 @@ run: build
 	  test -e $(BUILD)/demo/$$f || cp dist/$$f $(BUILD)/demo/; \
 	done
 	@echo "Demo folder: $(BUILD)/demo (printing writes REPORT.PS there)"
-	cd $(BUILD)/demo && DVPRPORT=REPORT.PS ../shell/dv927
+	cd $(BUILD)/demo && DVPRPORT=REPORT.PS ../cli/dv927
 
 test: PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES)
 test: test-deps

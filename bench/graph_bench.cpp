@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/terminal_graphics.h"
-#include "screen/screen_graph.h"
-#include "screen/text_graph.h"
-#include "tests/screen/graph_fixture.h"
+#include "graph/screen_graph.h"
+#include "graph/text_graph.h"
+#include "tests/graph/graph_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>  // for ifstream
 #include <sstream>  // for ostringstream
 
-#include "model/print_command.h"
+#include "report/print_command.h"
 #include "tests/support/test_pc.h"
 
 namespace {

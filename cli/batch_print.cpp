@@ -12,12 +12,10 @@
 #include "cli/pdf_output.h"
 #include "cli/prepared_report.h"
 #include "platform/program_end.h"
-#include "report/graph_page.h"
 #include "report/line_sink.h"
-#include "report/print_report.h"
-#include "report/summary_page.h"
-#include "shell/graph_input.h"
-#include "shell/upper_case.h"
+#include "report/print_job.h"
+#include "model/graph_input.h"
+#include "platform/upper_case.h"
 
 namespace dorvak::cli {
 namespace {
@@ -42,11 +40,7 @@ class StringSink : public LineSink {
 platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedReport& report) {
   if (const auto error = sink.WriteLine(kReportFirstLine); error != platform::DosError::kNone)
     return error;
-  if (const auto error =
-          WriteSummaryPage(sink, clock, report.file_name, report.spec, report.results);
-      error != platform::DosError::kNone)
-    return error;
-  return WriteGraphPage(sink, report.spec, report.results);
+  return WriteReportPages(sink, clock, report.file_name, report.spec, report.results);
 }
 
 int Say(std::FILE* err, int exit_code, const std::string& line) {
@@ -85,23 +79,22 @@ int ToPrinter(PreparedReport& report, const platform::Environment& environment,
   if (device.empty())
     return Say(err, kExitOutputFailed,
                "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");
-  auto channel = files.Create(device);
-  if (!channel)
-    return Say(
-        err, kExitOutputFailed,
-        "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(channel.error())));
-  if (channel->WriteLine(kReportFirstLine) != platform::DosError::kNone)
-    return Say(
-        err, kExitOutputFailed,
-        "dv927: the printer " + device + " does not respond; it may be off-line, or turned off");
-  DosFileSink sink(*channel);
-  auto error = WriteSummaryPage(sink, clock, report.file_name, report.spec, report.results);
-  if (error == platform::DosError::kNone) error = WriteGraphPage(sink, report.spec, report.results);
-  if (const auto closed = channel->Close(); error == platform::DosError::kNone) error = closed;
-  if (error != platform::DosError::kNone)
-    return Say(err, kExitOutputFailed,
-               "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(error)));
-  return kExitDone;
+  const auto no_retry = [] { return false; };
+  const PrintJobOutcome job = RunPrintJob(files, clock, device, report.file_name, report.spec,
+                                          report.results, no_retry);
+  switch (job.stop) {
+    case PrintJobOutcome::Stop::kDone:
+      return kExitDone;
+    case PrintJobOutcome::Stop::kFirstLine:
+      return Say(err, kExitOutputFailed,
+                 "dv927: the printer " + device +
+                     " does not respond; it may be off-line, or turned off");
+    case PrintJobOutcome::Stop::kOpen:
+    case PrintJobOutcome::Stop::kWrite:
+      break;
+  }
+  return Say(err, kExitOutputFailed,
+             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
 }
 
 }  // namespace

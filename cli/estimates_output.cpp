@@ -8,7 +8,7 @@
 
 #include "model/axis_scaling.h"
 #include "platform/cp437.h"
-#include "shell/upper_case.h"
+#include "platform/upper_case.h"
 
 namespace dorvak::cli {
 namespace {

@@ -1,21 +1,17 @@
 #include "cli/prepared_report.h"
 
-#include <array>        // for array
-#include <cstdint>      // for uint8_t
 #include <string_view>  // for string_view
 
 #include "cli/exit_codes.h"
-#include "model/lognormal_fit.h"
-#include "model/print_command.h"
+#include "datafile/data_file.h"
+#include "datafile/data_file_name.h"
+#include "datafile/spec_reader.h"
+#include "model/prepare_request.h"
 #include "platform/program_end.h"
-#include "shell/data_file.h"
-#include "shell/startup.h"
+#include "report/print_refusals.h"
 
 namespace dorvak::cli {
 namespace {
-
-// The longest line 1 the start-up check reads.
-constexpr std::size_t kSignatureReadLength = 15;
 
 BatchFault Fault(int exit_code, const std::string& name, std::string_view text) {
   // The screen's messages are framed by blanks; a line on stderr is not.
@@ -28,15 +24,6 @@ BatchFault Fault(int exit_code, const std::string& name, std::string_view text) 
 
 BatchFault Unreadable(const std::string& name, int dos_error) {
   return Fault(kExitUnreadable, name, platform::RuntimeErrorLine(dos_error));
-}
-
-// The start-up's check of line 1, which the file menu passes before "P".
-bool HasSignature(platform::DosFile& file) {
-  std::array<std::uint8_t, kSignatureReadLength> buffer{};
-  const auto read = file.Read(buffer);
-  if (!read) return false;
-  DataFileReader reader(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*read)));
-  return reader.ReadLine(kSignatureReadLength) == kSignature;
 }
 
 }  // namespace
@@ -58,13 +45,14 @@ std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& 
                    "number is not compatible with the present release of DORVAK.");
   }
 
-  if (const auto fault = ReadSpec(files, name, report.spec, &report.scale_word)) {
+  PreparedRequest prepared;
+  if (const auto fault = ReadPreparedSpec(files, name, prepared)) {
     if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
-    return Fault(kExitRefused, name, fault->refusal);
+    return Fault(kExitRefused, name, PrintRefusal(fault->refusal));
   }
-  report.results = ComputeResults(report.spec);
-  if (const auto message = ResultsFault(report.spec, report.results))
-    return Fault(kExitRefused, name, *message);
+  report.spec = std::move(prepared.spec);
+  report.results = prepared.results;
+  report.scale_word = std::move(prepared.scale_word);
   return report;
 }
 

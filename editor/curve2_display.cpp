@@ -3,7 +3,7 @@
 #include <string>  // for string
 
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 

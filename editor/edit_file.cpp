@@ -7,9 +7,9 @@
 #include "editor/numeric_screen.h"
 #include "platform/console.h"
 #include "platform/graphics_device.h"
-#include "shell/console_conventions.h"
-#include "shell/data_file.h"
-#include "shell/graph_input.h"
+#include "console/console_conventions.h"
+#include "datafile/data_file.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 

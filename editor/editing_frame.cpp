@@ -4,7 +4,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 

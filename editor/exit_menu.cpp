@@ -5,12 +5,12 @@
 #include <string_view>  // for string_view
 
 #include "editor/editing_frame.h"
-#include "model/print_command.h"
+#include "report/print_command.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/console_conventions.h"
-#include "shell/data_file.h"
-#include "shell/upper_case.h"
+#include "console/console_conventions.h"
+#include "datafile/data_file.h"
+#include "platform/upper_case.h"
 
 namespace dorvak {
 

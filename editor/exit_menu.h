@@ -6,7 +6,7 @@
 
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "shell/graph_input.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 

@@ -4,10 +4,10 @@
 #include <string>   // for string
 
 #include "editor/editing_frame.h"
-#include "model/view_graph.h"
+#include "graph/view_graph.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
-#include "shell/line_editor.h"
+#include "console/console_conventions.h"
+#include "console/line_editor.h"
 
 namespace dorvak {
 

@@ -6,7 +6,7 @@
 
 #include "editor/editor_form.h"
 #include "platform/pc.h"
-#include "shell/graph_input.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 

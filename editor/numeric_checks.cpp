@@ -1,8 +1,8 @@
 #include "editor/numeric_checks.h"
 
 #include "editor/curve2_display.h"
-#include "shell/console_conventions.h"
-#include "shell/parse_number.h"
+#include "console/console_conventions.h"
+#include "model/parse_number.h"
 
 namespace dorvak {
 

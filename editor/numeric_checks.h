@@ -6,7 +6,7 @@
 #include <string>  // for string
 
 #include "platform/pc.h"
-#include "shell/graph_input.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 

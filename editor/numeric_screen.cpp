@@ -6,11 +6,11 @@
 #include "editor/curve2_display.h"
 #include "editor/editing_frame.h"
 #include "editor/numeric_checks.h"
-#include "model/view_graph.h"
+#include "graph/view_graph.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
-#include "shell/line_editor.h"
-#include "shell/parse_number.h"
+#include "console/console_conventions.h"
+#include "console/line_editor.h"
+#include "model/parse_number.h"
 
 namespace dorvak {
 

@@ -8,7 +8,7 @@
 #include "install/install_screen.h"
 #include "install/printer_port_dialogue.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

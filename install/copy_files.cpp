@@ -9,7 +9,7 @@
 #include "install/io_stop.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {

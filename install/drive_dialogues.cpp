@@ -10,8 +10,8 @@
 #include "install/install_title.h"
 #include "install/io_stop.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
-#include "shell/upper_case.h"
+#include "console/console_conventions.h"
+#include "platform/upper_case.h"
 
 namespace dorvak {
 namespace {

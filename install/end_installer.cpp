@@ -2,7 +2,7 @@
 
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 

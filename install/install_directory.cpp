@@ -5,7 +5,7 @@
 #include "install/install_screen.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 

@@ -6,7 +6,7 @@
 #include "install/end_installer.h"
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

@@ -9,7 +9,7 @@
 #include "install/install_screen.h"
 #include "install/install_title.h"
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>  // for string
 
 #include "model/graph_spec.h"
-#include "shell/graph_input.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 

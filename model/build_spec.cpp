@@ -1,5 +1,5 @@
 #include "model/axis_scaling.h"
-#include "shell/parse_number.h"
+#include "model/parse_number.h"
 
 namespace dorvak {
 

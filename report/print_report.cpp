@@ -3,13 +3,10 @@
 #include <cstdint>  // for uint8_t
 
 #include "platform/console.h"
-#include "platform/dos_files.h"
 #include "platform/keyboard.h"
-#include "report/graph_page.h"
-#include "report/line_sink.h"
-#include "report/summary_page.h"
-#include "shell/console_conventions.h"
-#include "shell/upper_case.h"
+#include "report/print_job.h"
+#include "console/console_conventions.h"
+#include "platform/upper_case.h"
 
 namespace dorvak {
 namespace {
@@ -37,23 +34,6 @@ char ReadRetryOrQuit(platform::Pc& pc) {
   }
 }
 
-// The first line goes through, or the user quits (the end is returned).
-platform::MaybeEnd WriteFirstLine(platform::Pc& pc, platform::DosFile& channel) {
-  while (channel.WriteLine(kReportFirstLine) != platform::DosError::kNone) {
-    ShowPrinterDialogue(pc);
-    Beep(pc);
-    if (ReadRetryOrQuit(pc) == 'Q') {
-      pc.console.ClearWindow();
-      return platform::NormalEnd();
-    }
-  }
-  return std::nullopt;
-}
-
-platform::ProgramEnd StopOn(platform::DosError error) {
-  return platform::RuntimeErrorEnd(error);
-}
-
 }  // namespace
 
 platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
@@ -66,26 +46,26 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
 platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
                                const std::string& file_name, GraphSpec& spec,
                                const GraphResults& results, std::string& place) {
-  auto opened = pc.files.Create(device_name);
-  if (!opened) return StopOn(opened.error());
-  platform::DosFile& channel = *opened;
-  channel.SetJobTitle(file_name);
-  if (auto end = WriteFirstLine(pc, channel)) return end;
-  DosFileSink sink(channel);
-  if (const auto error = WriteSummaryPage(sink, pc.clock, file_name, spec, results);
-      error != platform::DosError::kNone)
-    return StopOn(error);
-  if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
-    return StopOn(error);
-  const bool device = channel.IsDevice();
-  if (const auto error = channel.Close(); error != platform::DosError::kNone) return StopOn(error);
-  if (device) {
-    place = channel.Whereabouts();
-  } else {
-    const auto host_path = pc.files.HostPath(device_name);
-    place = host_path ? *host_path : device_name;
+  // Retry or Quit while the printer does not take the first line.
+  const auto retry = [&pc] {
+    ShowPrinterDialogue(pc);
+    Beep(pc);
+    return ReadRetryOrQuit(pc) == 'R';
+  };
+  PrintJobOutcome job =
+      RunPrintJob(pc.files, pc.clock, device_name, file_name, spec, results, retry);
+  switch (job.stop) {
+    case PrintJobOutcome::Stop::kDone:
+      place = std::move(job.place);
+      return std::nullopt;
+    case PrintJobOutcome::Stop::kFirstLine:
+      pc.console.ClearWindow();
+      return platform::NormalEnd();
+    case PrintJobOutcome::Stop::kOpen:
+    case PrintJobOutcome::Stop::kWrite:
+      break;
   }
-  return std::nullopt;
+  return platform::RuntimeErrorEnd(job.error);
 }
 
 }  // namespace dorvak

@@ -9,11 +9,9 @@
 #include "model/graph_spec.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
+#include "report/print_job.h"  // for kReportFirstLine
 
 namespace dorvak {
-
-// The report's first line, the one the printer check guards.
-inline constexpr std::string_view kReportFirstLine = "%!PS-Adobe-1.0";
 
 // Returns after the channel is closed (empty), or the end of the program
 // (Quit in the dialogue, or a failed write: the run-time error stop).

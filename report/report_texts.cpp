@@ -2,8 +2,8 @@
 
 #include <cstdio>  // for snprintf
 
-#include "shell/graph_input.h"
-#include "shell/upper_case.h"
+#include "model/graph_input.h"
+#include "platform/upper_case.h"
 
 namespace dorvak {
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>      // for vector
 
 #include "model/axis_scaling.h"
-#include "model/view_graph.h"
-#include "screen/estimates_table.h"
+#include "graph/view_graph.h"
+#include "graph/estimates_table.h"
 #include "tests/support/test_pc.h"
 
 namespace {

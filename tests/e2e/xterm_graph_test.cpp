@@ -28,8 +28,8 @@
 #include "platform/program_end.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal.h"
-#include "screen/screen_graph.h"
-#include "tests/screen/graph_fixture.h"
+#include "graph/screen_graph.h"
+#include "tests/graph/graph_fixture.h"
 #include "tests/support/test_pc.h"
 
 extern char** environ;

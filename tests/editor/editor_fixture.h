@@ -15,9 +15,9 @@
 #include "editor/numeric_screen.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "shell/data_file.h"
-#include "shell/graph_input.h"
-#include "shell/line_editor.h"
+#include "datafile/data_file.h"
+#include "model/graph_input.h"
+#include "console/line_editor.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {

@@ -4,8 +4,8 @@
 #include <cstddef>  // for size_t
 #include <cstdint>  // for uint8_t
 
-#include "shell/data_file.h"
-#include "shell/graph_input.h"
+#include "datafile/data_file.h"
+#include "model/graph_input.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 namespace {

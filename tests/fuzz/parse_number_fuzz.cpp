@@ -11,7 +11,7 @@
 #include <cstdlib>  // for strtod
 #include <string>   // for string
 
-#include "shell/parse_number.h"
+#include "model/parse_number.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>  // for exists, remove
 #include <string>      // for string
 
-#include "model/print_command.h"
+#include "report/print_command.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 namespace {

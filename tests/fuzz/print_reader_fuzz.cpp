@@ -6,7 +6,7 @@
 #include <cstdint>  // for uint8_t
 
 #include "model/graph_spec.h"
-#include "model/print_command.h"
+#include "report/print_command.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
-#include "shell/graph_input.h"
+#include "model/graph_input.h"
 
 namespace dorvak {
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>  // for ifstream, ofstream
 #include <sstream>  // for ostringstream
 
-#include "model/print_command.h"
+#include "report/print_command.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/test_pc.h"
 

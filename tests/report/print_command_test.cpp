@@ -1,4 +1,4 @@
-#include "model/print_command.h"
+#include "report/print_command.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>      // for vector
 
 #include "platform/console.h"
-#include "shell/console_conventions.h"
+#include "console/console_conventions.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_pc.h"
 

@@ -1,0 +1,31 @@
+// The print-time reader: the data file on disk read again, with its own
+// rules, into a numeric request.
+#pragma once
+
+#include <optional>  // for optional
+#include <string>    // for string
+
+#include "model/graph_spec.h"
+#include "model/prepare_request.h"
+#include "platform/dos_files.h"
+
+namespace dorvak {
+
+// Why the reader gives up on a file: the DOS error of the I/O error stop,
+// or a check the request fails.
+struct SpecFault {
+  int runtime_error = 0;  // 0 for a refusal
+  RequestFault refusal = RequestFault::kNone;
+};
+
+// The request as the file holds it, unscaled; each curve is checked as it is
+// read, so a bad curve is refused before a later number can stop the read.
+std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
+                                  GraphSpec& spec);
+// The same, then made ready for the pages (scaled, fitted, its results
+// checked): the one road from a data file on disk to a report.
+std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
+                                          const std::string& file_name,
+                                          PreparedRequest& prepared);
+
+}  // namespace dorvak

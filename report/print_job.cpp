@@ -1,0 +1,40 @@
+#include "report/print_job.h"
+
+#include "report/graph_page.h"
+#include "report/summary_page.h"
+
+namespace dorvak {
+
+platform::DosError WriteReportPages(LineSink& sink, platform::Clock& clock,
+                                    const std::string& file_name, GraphSpec& spec,
+                                    const GraphResults& results) {
+  if (const auto error = WriteSummaryPage(sink, clock, file_name, spec, results);
+      error != platform::DosError::kNone)
+    return error;
+  return WriteGraphPage(sink, spec, results);
+}
+
+PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clock,
+                            const std::string& device_name, const std::string& file_name,
+                            GraphSpec& spec, const GraphResults& results,
+                            const std::function<bool()>& retry) {
+  using Stop = PrintJobOutcome::Stop;
+  auto opened = files.Create(device_name);
+  if (!opened) return {Stop::kOpen, opened.error(), {}};
+  platform::DosFile& channel = *opened;
+  channel.SetJobTitle(file_name);
+  while (channel.WriteLine(kReportFirstLine) != platform::DosError::kNone)
+    if (!retry()) return {Stop::kFirstLine, platform::DosError::kNone, {}};
+  DosFileSink sink(channel);
+  if (const auto error = WriteReportPages(sink, clock, file_name, spec, results);
+      error != platform::DosError::kNone)
+    return {Stop::kWrite, error, {}};
+  const bool device = channel.IsDevice();
+  if (const auto error = channel.Close(); error != platform::DosError::kNone)
+    return {Stop::kWrite, error, {}};
+  if (device) return {Stop::kDone, platform::DosError::kNone, channel.Whereabouts()};
+  const auto host_path = files.HostPath(device_name);
+  return {Stop::kDone, platform::DosError::kNone, host_path ? *host_path : device_name};
+}
+
+}  // namespace dorvak

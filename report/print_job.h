@@ -1,0 +1,48 @@
+// The print job: the report channel opened on a device or file, the first
+// line (the one the printer check guards), the summary page and the graph
+// page, and the channel closed. The program's "P" and the command line both
+// print through it; each says what went wrong its own way.
+#pragma once
+
+#include <functional>   // for function
+#include <string>       // for string
+#include <string_view>  // for string_view
+
+#include "model/graph_spec.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "platform/speaker.h"  // for Clock
+#include "report/line_sink.h"
+
+namespace dorvak {
+
+inline constexpr std::string_view kReportFirstLine = "%!PS-Adobe-1.0";
+
+// The two pages that follow the first line.
+platform::DosError WriteReportPages(LineSink& sink, platform::Clock& clock,
+                                    const std::string& file_name, GraphSpec& spec,
+                                    const GraphResults& results);
+
+struct PrintJobOutcome {
+  enum class Stop {
+    kDone,       // the report is sent and the channel closed
+    kOpen,       // the device could not be opened (error)
+    kFirstLine,  // the printer did not take the first line, and no retry was wanted
+    kWrite,      // a line of the pages or the close failed (error)
+  };
+  Stop stop = Stop::kDone;
+  platform::DosError error = platform::DosError::kNone;
+  // After kDone: the host path of a file, the device, or the CUPS
+  // destination and job.
+  std::string place;
+};
+
+// retry is asked each time the printer refuses the first line: true tries
+// again. A channel left on an error is dropped, never handed over half
+// written.
+PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clock,
+                            const std::string& device_name, const std::string& file_name,
+                            GraphSpec& spec, const GraphResults& results,
+                            const std::function<bool()>& retry);
+
+}  // namespace dorvak
