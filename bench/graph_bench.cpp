@@ -4,9 +4,9 @@
 // counter shows what one view sends.
 #include <benchmark/benchmark.h>
 
-#include "platform/terminal_graphics.h"
 #include "graph/screen_graph.h"
 #include "graph/text_graph.h"
+#include "platform/terminal_graphics.h"
 #include "tests/graph/graph_fixture.h"
 
 namespace {

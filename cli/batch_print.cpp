@@ -11,11 +11,11 @@
 #include "cli/exit_codes.h"
 #include "cli/pdf_output.h"
 #include "cli/prepared_report.h"
+#include "model/graph_input.h"
 #include "platform/program_end.h"
+#include "platform/upper_case.h"
 #include "report/line_sink.h"
 #include "report/print_job.h"
-#include "model/graph_input.h"
-#include "platform/upper_case.h"
 
 namespace dorvak::cli {
 namespace {

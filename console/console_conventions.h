@@ -6,8 +6,8 @@
 #include <cstdint>      // for uint8_t
 #include <string_view>  // for string_view
 
-#include "platform/pc.h"
 #include "platform/console.h"
+#include "platform/pc.h"
 
 namespace dorvak {
 

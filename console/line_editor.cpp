@@ -2,9 +2,9 @@
 
 #include <algorithm>  // for min
 
+#include "console/console_conventions.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 

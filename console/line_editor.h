@@ -5,8 +5,8 @@
 #include <cstdint>  // for uint8_t
 #include <string>   // for string
 
-#include "platform/pc.h"
 #include "console/console_conventions.h"
+#include "platform/pc.h"
 
 namespace dorvak {
 

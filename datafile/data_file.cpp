@@ -9,12 +9,12 @@
 #include <span>     // for span
 #include <utility>  // for move
 
+#include "console/console_conventions.h"
+#include "model/parse_number.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/recovery_file.h"
 #include "platform/speaker.h"  // for Clock
-#include "console/console_conventions.h"
-#include "model/parse_number.h"
 
 namespace dorvak {
 

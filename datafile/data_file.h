@@ -7,10 +7,10 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "model/graph_input.h"
 #include "platform/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "model/graph_input.h"
 
 namespace dorvak {
 

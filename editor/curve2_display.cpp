@@ -2,8 +2,8 @@
 
 #include <string>  // for string
 
-#include "platform/console.h"
 #include "console/console_conventions.h"
+#include "platform/console.h"
 
 namespace dorvak {
 

@@ -1,15 +1,15 @@
 #include "editor/edit_file.h"
 
+#include "console/console_conventions.h"
+#include "datafile/data_file.h"
 #include "editor/editing_frame.h"
 #include "editor/editor_form.h"
 #include "editor/exit_menu.h"
 #include "editor/labelling_screen.h"
 #include "editor/numeric_screen.h"
+#include "model/graph_input.h"
 #include "platform/console.h"
 #include "platform/graphics_device.h"
-#include "console/console_conventions.h"
-#include "datafile/data_file.h"
-#include "model/graph_input.h"
 
 namespace dorvak {
 

@@ -3,8 +3,8 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
-#include "platform/console.h"
 #include "console/console_conventions.h"
+#include "platform/console.h"
 
 namespace dorvak {
 

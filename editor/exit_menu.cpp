@@ -4,13 +4,13 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
-#include "editor/editing_frame.h"
-#include "report/print_command.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
 #include "console/console_conventions.h"
 #include "datafile/data_file.h"
+#include "editor/editing_frame.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/upper_case.h"
+#include "report/print_command.h"
 
 namespace dorvak {
 

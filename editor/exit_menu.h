@@ -4,9 +4,9 @@
 
 #include <string>  // for string
 
+#include "model/graph_input.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "model/graph_input.h"
 
 namespace dorvak {
 

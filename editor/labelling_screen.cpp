@@ -3,11 +3,11 @@
 #include <cstdint>  // for uint8_t
 #include <string>   // for string
 
+#include "console/console_conventions.h"
+#include "console/line_editor.h"
 #include "editor/editing_frame.h"
 #include "graph/view_graph.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
-#include "console/line_editor.h"
 
 namespace dorvak {
 

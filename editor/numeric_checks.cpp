@@ -1,7 +1,7 @@
 #include "editor/numeric_checks.h"
 
-#include "editor/curve2_display.h"
 #include "console/console_conventions.h"
+#include "editor/curve2_display.h"
 #include "model/parse_number.h"
 
 namespace dorvak {

@@ -5,8 +5,8 @@
 
 #include <string>  // for string
 
-#include "platform/pc.h"
 #include "model/graph_input.h"
+#include "platform/pc.h"
 
 namespace dorvak {
 

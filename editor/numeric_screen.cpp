@@ -3,14 +3,14 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "console/console_conventions.h"
+#include "console/line_editor.h"
 #include "editor/curve2_display.h"
 #include "editor/editing_frame.h"
 #include "editor/numeric_checks.h"
 #include "graph/view_graph.h"
-#include "platform/console.h"
-#include "console/console_conventions.h"
-#include "console/line_editor.h"
 #include "model/parse_number.h"
+#include "platform/console.h"
 
 namespace dorvak {
 

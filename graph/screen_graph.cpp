@@ -4,16 +4,16 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "console/console_conventions.h"
+#include "graph/estimates_table.h"
+#include "graph/graph_geometry.h"
+#include "graph/text_graph.h"
 #include "platform/console.h"
 #include "platform/graphics_device.h"
 #include "platform/graphics_draw.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/stroked_font.h"
-#include "graph/estimates_table.h"
-#include "graph/graph_geometry.h"
-#include "graph/text_graph.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

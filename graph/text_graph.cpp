@@ -8,9 +8,9 @@
 #include <string_view>  // for string_view
 #include <vector>       // for vector
 
-#include "platform/cp437.h"
 #include "graph/estimates_table.h"
 #include "graph/graph_geometry.h"
+#include "platform/cp437.h"
 
 namespace dorvak {
 namespace {

@@ -3,13 +3,13 @@
 #include <string>       // for string, to_string
 #include <string_view>  // for string_view
 
+#include "console/console_conventions.h"
+#include "graph/screen_graph.h"
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
 #include "model/prepare_request.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "graph/screen_graph.h"
-#include "console/console_conventions.h"
 #include "platform/upper_case.h"
 
 namespace dorvak {

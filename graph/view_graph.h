@@ -3,9 +3,9 @@
 
 #include <string>  // for string
 
+#include "model/graph_input.h"
 #include "model/graph_spec.h"
 #include "platform/pc.h"
-#include "model/graph_input.h"
 
 namespace dorvak {
 

@@ -2,13 +2,13 @@
 
 #include <cstdint>  // for uint8_t
 
+#include "console/console_conventions.h"
 #include "install/choice_key.h"
 #include "install/drive_dialogues.h"
 #include "install/end_installer.h"
 #include "install/install_screen.h"
 #include "install/printer_port_dialogue.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

@@ -4,12 +4,12 @@
 #include <string>   // for string
 #include <vector>   // for vector
 
+#include "console/console_conventions.h"
 #include "install/choice_key.h"
 #include "install/install_screen.h"
 #include "install/io_stop.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {

@@ -3,6 +3,7 @@
 #include <cstdint>  // for uint8_t
 #include <string>   // for string
 
+#include "console/console_conventions.h"
 #include "install/choice_key.h"
 #include "install/drive_checks.h"
 #include "install/end_installer.h"
@@ -10,7 +11,6 @@
 #include "install/install_title.h"
 #include "install/io_stop.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
 #include "platform/upper_case.h"
 
 namespace dorvak {

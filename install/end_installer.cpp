@@ -1,8 +1,8 @@
 #include "install/end_installer.h"
 
+#include "console/console_conventions.h"
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 

@@ -2,10 +2,10 @@
 
 #include <string>  // for string
 
+#include "console/console_conventions.h"
 #include "install/install_screen.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 

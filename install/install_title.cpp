@@ -2,11 +2,11 @@
 
 #include <string>  // for string
 
+#include "console/console_conventions.h"
 #include "install/choice_key.h"
 #include "install/end_installer.h"
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

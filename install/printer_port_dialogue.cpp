@@ -5,11 +5,11 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
+#include "console/console_conventions.h"
 #include "install/choice_key.h"
 #include "install/install_screen.h"
 #include "install/install_title.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
 
 namespace dorvak {
 namespace {

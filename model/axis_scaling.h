@@ -4,8 +4,8 @@
 
 #include <string>  // for string
 
-#include "model/graph_spec.h"
 #include "model/graph_input.h"
+#include "model/graph_spec.h"
 
 namespace dorvak {
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>  // for uint8_t
 
+#include "console/console_conventions.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "report/print_job.h"
-#include "console/console_conventions.h"
 #include "platform/upper_case.h"
+#include "report/print_job.h"
 
 namespace dorvak {
 namespace {

@@ -2,14 +2,14 @@
 
 #include <array>  // for array
 
+#include "console/console_conventions.h"
+#include "console/line_editor.h"
+#include "datafile/data_file.h"
 #include "datafile/data_file_name.h"
 #include "editor/edit_file.h"
-#include "report/print_command.h"
 #include "platform/console.h"
-#include "console/console_conventions.h"
-#include "datafile/data_file.h"
-#include "console/line_editor.h"
 #include "platform/upper_case.h"
+#include "report/print_command.h"
 
 namespace dorvak {
 

@@ -5,8 +5,9 @@
 #include <functional>  // for function
 #include <string>      // for string
 
-#include "platform/keyboard.h"
 #include "console/console_conventions.h"
+#include "platform/keyboard.h"
+#include "tests/support/test_names.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
@@ -93,7 +94,10 @@ const FieldCase kFieldCases[] = {
      2},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTest, ::testing::ValuesIn(kFieldCases));
+INSTANTIATE_TEST_SUITE_P(Cases, EditFieldTest, ::testing::ValuesIn(kFieldCases),
+                         [](const ::testing::TestParamInfo<FieldCase>& case_info) {
+                           return testing_support::WordsAsName(case_info.param.what);
+                         });
 
 TEST(EditFieldTest, RefusedKeysThatArriveTogetherBeepOnceAndDoNotWait) {
   struct Case {

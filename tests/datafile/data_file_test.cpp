@@ -9,8 +9,8 @@
 #include <string>      // for string
 #include <vector>      // for vector
 
-#include "platform/console.h"
 #include "model/parse_number.h"
+#include "platform/console.h"
 #include "tests/support/child_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"

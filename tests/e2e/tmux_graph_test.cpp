@@ -11,9 +11,9 @@
 #include <thread>      // for sleep_for
 #include <vector>      // for vector
 
-#include "model/axis_scaling.h"
-#include "graph/view_graph.h"
 #include "graph/estimates_table.h"
+#include "graph/view_graph.h"
+#include "model/axis_scaling.h"
 #include "tests/support/test_pc.h"
 
 namespace {

@@ -21,14 +21,14 @@
 #include <thread>      // for sleep_for
 #include <vector>      // for vector
 
+#include "graph/screen_graph.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
 #include "platform/palette_image.h"
 #include "platform/program_end.h"
-#include "platform/terminal_graphics.h"
 #include "platform/terminal.h"
-#include "graph/screen_graph.h"
+#include "platform/terminal_graphics.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_pc.h"
 

@@ -8,16 +8,16 @@
 #include <functional>  // for function
 #include <string>      // for string
 
+#include "console/line_editor.h"
+#include "datafile/data_file.h"
 #include "editor/curve2_display.h"
 #include "editor/editing_frame.h"
 #include "editor/editor_form.h"
 #include "editor/labelling_screen.h"
 #include "editor/numeric_screen.h"
+#include "model/graph_input.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "datafile/data_file.h"
-#include "model/graph_input.h"
-#include "console/line_editor.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {

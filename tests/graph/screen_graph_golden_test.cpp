@@ -6,9 +6,10 @@
 #include <cstdlib>     // for getenv
 #include <filesystem>  // for path
 
-#include "platform/png_image.h"
 #include "graph/screen_graph.h"
+#include "platform/png_image.h"
 #include "tests/graph/graph_fixture.h"
+#include "tests/support/test_names.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ TEST_P(ScreenGraphGolden, MatchesThePictureExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Graphs, ScreenGraphGolden,
                          testing::Values(GoldenCase{"one_curve.png", 1, 1, 1},
-                                         GoldenCase{"two_curves.png", 2, 1, 0.6}));
+                                         GoldenCase{"two_curves.png", 2, 1, 0.6}),
+                         [](const testing::TestParamInfo<GoldenCase>& case_info) {
+                           const std::string file = case_info.param.file;
+                           return testing_support::WordsAsName(file.substr(0, file.find('.')));
+                         });
 
 }  // namespace

@@ -4,10 +4,11 @@
 
 #include <string>  // for string
 
+#include "graph/graph_geometry.h"
 #include "platform/memory_graphics.h"
 #include "platform/stroked_font.h"
-#include "graph/graph_geometry.h"
 #include "tests/graph/graph_fixture.h"
+#include "tests/support/test_names.h"
 #include "tests/support/test_pc.h"
 
 namespace {
@@ -218,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                 true},
         BoxCase{"two curves, Uncond and Cond", 2, 0.5, 1, 410, 273,
                 {{{480, 100}, "Uncond"}, {{550, 100}, "Cond"}, {{480, 154}, "------"}}, true}),
-    [](const testing::TestParamInfo<BoxCase>& param) { return "Case" + std::to_string(param.index); });
+    [](const testing::TestParamInfo<BoxCase>& case_info) {
+      return testing_support::WordsAsName(case_info.param.what);
+    });
 
 TEST(ShowScreenGraph, ShowsTheFrameWaitsForAWholeExtendedKeyAndLeaves) {
   testing_support::TestPc t;

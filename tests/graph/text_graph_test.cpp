@@ -8,9 +8,9 @@
 #include <string>  // for string
 #include <vector>  // for vector
 
-#include "platform/memory_graphics.h"
 #include "graph/estimates_table.h"
 #include "graph/screen_graph.h"
+#include "platform/memory_graphics.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_pc.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>   // for isfinite
 #include <string>  // for string
 
-#include "model/lognormal_fit.h"
 #include "graph/view_graph.h"
 #include "model/graph_input.h"
+#include "model/lognormal_fit.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {

@@ -5,8 +5,8 @@
 #include <string>  // for string
 
 #include "model/axis_scaling.h"
-#include "model/graph_spec.h"
 #include "model/graph_input.h"
+#include "model/graph_spec.h"
 
 namespace dorvak {
 namespace {

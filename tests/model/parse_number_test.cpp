@@ -4,6 +4,8 @@
 
 #include <string>  // for string
 
+#include "tests/support/test_names.h"
+
 namespace dorvak {
 namespace {
 
@@ -48,7 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"1.7014118346032E38", false, 0},
         NumberCase{"1000E36", false, 0}, NumberCase{"0.00001E-63", true, 1e-68},
         NumberCase{std::string(400, '9'), false, 0},
-        NumberCase{"0." + std::string(400, '0') + "1", true, 0}));
+        NumberCase{"0." + std::string(400, '0') + "1", true, 0}),
+    [](const ::testing::TestParamInfo<NumberCase>& case_info) {
+      return (case_info.param.is_number ? "Number_" : "NotANumber_") +
+             testing_support::SpeltOut(case_info.param.text);
+    });
 
 TEST(TrimBlanksTest, RemovesOnlyOuterBlanks) {
   EXPECT_EQ(TrimBlanks("   0.5   "), "0.5");

@@ -7,8 +7,8 @@
 #include <string>      // for string
 #include <vector>      // for vector
 
-#include "platform/console.h"
 #include "console/console_conventions.h"
+#include "platform/console.h"
 #include "tests/support/child_run.h"
 #include "tests/support/test_pc.h"
 
