@@ -14,6 +14,7 @@
 
 #include <algorithm>  // for min
 #include <cerrno>     // for errno
+#include <chrono>     // for steady_clock
 #include <csignal>    // for sigaction, raise
 #include <optional>   // for optional
 #include <thread>     // for sleep_for
@@ -38,6 +39,9 @@ constexpr int kOutput = STDOUT_FILENO;
 // DORVAK_ESCDELAY says otherwise (slow links split sequences).
 constexpr int kEscapeWaitMs = 100;
 constexpr int kLongestEscapeWaitMs = 10000;
+// After the key queue ran full, the input must be quiet this long, with
+// every queued key worked off, before keys are taken again.
+constexpr int kFloodQuietMs = 100;
 // Sane colours and the cursor visible.
 constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
 // The signals whose default action ends the program: sent by kill, a closed
@@ -233,6 +237,8 @@ class PosixTerminal : public TerminalSession {
   std::string Query(std::string_view request,
                     const std::function<bool(std::string_view)>& complete,
                     std::chrono::milliseconds timeout) override;
+  void AskEarly(std::string_view request, std::function<bool(std::string_view)> complete,
+                std::chrono::milliseconds timeout) override;
   int Columns() const override { return size_.ws_col; }
   int Rows() const override { return size_.ws_row; }
   int PixelWidth() const override { return size_.ws_xpixel; }
@@ -266,6 +272,8 @@ class PosixTerminal : public TerminalSession {
   // decoder. A negative timeout waits without end.
   Wait WaitForInput(int timeout_ms);
   void ReadAvailable();
+  // Ends the wait for the early query's answer once it is whole or late.
+  void EndEarlyQueryIfDone();
   bool TakeResize();
   void ReadSize() { ::ioctl(kOutput, TIOCGWINSZ, &size_); }
   // The rows the console needs: 24 while row 25 shows nothing.
@@ -319,6 +327,15 @@ class PosixTerminal : public TerminalSession {
     struct sigaction previous;
   };
   std::vector<Replaced> replaced_;
+  // A query sent at the start, answered while the program reads its keys.
+  struct EarlyQuery {
+    std::string request;
+    std::function<bool(std::string_view)> complete;
+    std::chrono::steady_clock::time_point deadline;
+    bool answered = false;
+    std::string reply;
+  };
+  std::optional<EarlyQuery> early_query_;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -431,7 +448,10 @@ void PosixTerminal::ReadAvailable() {
     const ssize_t n = ::read(kInput, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) TerminalLost();
+    EndEarlyQueryIfDone();  // bytes after its time are keys again
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (decoder_.TakeDropNotice()) Write("\a");  // one ring for the dropped flood
+    EndEarlyQueryIfDone();
   }
 }
 
@@ -486,8 +506,13 @@ std::uint8_t PosixTerminal::ReadKey() {
     PresentAttached();
     // Keys typed while a too small window waited for a resize are here now.
     if (decoder_.HasKey()) continue;
-    if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
+    const int wait_ms = decoder_.Dropping() ? std::max(escape_wait_ms_, kFloodQuietMs)
+                        : decoder_.Holding() ? escape_wait_ms_
+                                             : -1;
+    if (WaitForInput(wait_ms) == Wait::kTimeout) {
       decoder_.Timeout();
+      decoder_.EndFlood();
+    }
   }
 }
 
@@ -497,10 +522,44 @@ bool PosixTerminal::KeyPressed() {
   return decoder_.HasKey() || decoder_.Holding();
 }
 
+void PosixTerminal::AskEarly(std::string_view request,
+                             std::function<bool(std::string_view)> complete,
+                             std::chrono::milliseconds timeout) {
+  early_query_.emplace();
+  early_query_->request = request;
+  early_query_->complete = std::move(complete);
+  early_query_->deadline = std::chrono::steady_clock::now() + timeout;
+  decoder_.ExpectReply(true);
+  Write(request);
+}
+
+void PosixTerminal::EndEarlyQueryIfDone() {
+  if (!early_query_ || early_query_->answered) return;
+  if (early_query_->complete(decoder_.Replies()) ||
+      std::chrono::steady_clock::now() >= early_query_->deadline) {
+    early_query_->answered = true;
+    early_query_->reply = decoder_.TakeReplies();
+    decoder_.ExpectReply(false);
+  }
+}
+
 std::string PosixTerminal::Query(std::string_view request,
                                  const std::function<bool(std::string_view)>& complete,
                                  std::chrono::milliseconds timeout) {
   using std::chrono::steady_clock;
+  if (early_query_ && early_query_->request == request) {
+    // Asked at the start: what has come by now, waiting at most for the
+    // rest of that query's own time.
+    while (!early_query_->answered) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          early_query_->deadline - steady_clock::now());
+      if (left.count() > 0) WaitForInput(static_cast<int>(left.count()));
+      EndEarlyQueryIfDone();
+    }
+    std::string reply = std::move(early_query_->reply) + decoder_.TakeReplies();
+    early_query_.reset();
+    return reply;
+  }
   const auto deadline = steady_clock::now() + timeout;
   decoder_.ExpectReply(true);
   Write(request);
