@@ -22,7 +22,8 @@ class KeyDecoder {
  public:
   // At most this many codes wait to be read: far more than any paste a user
   // means, few enough to be worked off in well under a second. Keys beyond
-  // it are dropped, and so is the rest of that flood, until EndFlood.
+  // it are dropped, and so is the rest of that flood, until EndFlood (the
+  // input has gone quiet).
   static constexpr std::size_t kMaxQueuedCodes = std::size_t{1} << 16;
 
   void Feed(std::string_view bytes);
@@ -34,7 +35,7 @@ class KeyDecoder {
 
   // Keys are being dropped: the queue ran full and its flood goes on.
   bool Dropping() const { return dropping_; }
-  // The input has gone quiet after a flood: keys are taken again.
+  // The input was quiet before the bytes that come next: keys are taken again.
   void EndFlood() { dropping_ = false; }
   // Whether keys began to be dropped since the last call (one ring each).
   bool TakeDropNotice() {

@@ -39,9 +39,9 @@ constexpr int kOutput = STDOUT_FILENO;
 // DORVAK_ESCDELAY says otherwise (slow links split sequences).
 constexpr int kEscapeWaitMs = 100;
 constexpr int kLongestEscapeWaitMs = 10000;
-// After the key queue ran full, the input must be quiet this long, with
-// every queued key worked off, before keys are taken again.
-constexpr int kFloodQuietMs = 100;
+// After the key queue ran full, keys are taken again once the input has
+// been quiet this long: the flood is over.
+constexpr std::chrono::milliseconds kFloodQuiet{100};
 // Sane colours and the cursor visible.
 constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
 // The signals whose default action ends the program: sent by kill, a closed
@@ -336,6 +336,8 @@ class PosixTerminal : public TerminalSession {
     std::string reply;
   };
   std::optional<EarlyQuery> early_query_;
+  // When the terminal last sent anything.
+  std::chrono::steady_clock::time_point last_input_;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -449,6 +451,9 @@ void PosixTerminal::ReadAvailable() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) TerminalLost();
     EndEarlyQueryIfDone();  // bytes after its time are keys again
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_input_ >= kFloodQuiet) decoder_.EndFlood();
+    last_input_ = now;
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
     if (decoder_.TakeDropNotice()) Write("\a");  // one ring for the dropped flood
     EndEarlyQueryIfDone();
@@ -506,13 +511,8 @@ std::uint8_t PosixTerminal::ReadKey() {
     PresentAttached();
     // Keys typed while a too small window waited for a resize are here now.
     if (decoder_.HasKey()) continue;
-    const int wait_ms = decoder_.Dropping() ? std::max(escape_wait_ms_, kFloodQuietMs)
-                        : decoder_.Holding() ? escape_wait_ms_
-                                             : -1;
-    if (WaitForInput(wait_ms) == Wait::kTimeout) {
+    if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
       decoder_.Timeout();
-      decoder_.EndFlood();
-    }
   }
 }
 
