@@ -62,7 +62,9 @@ void RefusedKeyBeep::Accepted(Pc& pc) {
   if (!pc.keyboard.KeyPressed()) burst_rang_ = false;
 }
 
-void ShowError(Pc& pc, std::string_view message) {
+namespace {
+
+void WriteError(Pc& pc, std::string_view message) {
   const int length = static_cast<int>(message.size());
   // A message too long to centre starts at the first column.
   pc.console.GotoXY(std::max(1, 38 - length / 2), kMessageRow);
@@ -70,7 +72,18 @@ void ShowError(Pc& pc, std::string_view message) {
   pc.console.Write("  ");
   pc.console.Write(message);
   pc.console.Write("  ");
+}
+
+}  // namespace
+
+void ShowError(Pc& pc, std::string_view message) {
+  WriteError(pc, message);
   Beep(pc);
+}
+
+void ShowError(Pc& pc, std::string_view message, RefusedKeyBeep& beep) {
+  WriteError(pc, message);
+  beep.Refused(pc);
 }
 
 void ClearMessageLine(Pc& pc, int x, int y) {

@@ -40,6 +40,9 @@ class RefusedKeyBeep {
 inline constexpr int kMessageRow = 21;
 // A centred blinking message on the message row, with a beep; does not wait.
 void ShowError(Pc& pc, std::string_view message);
+// The same for a refused key: the message shows, and the beep is the
+// refused key's, once for a burst.
+void ShowError(Pc& pc, std::string_view message, RefusedKeyBeep& beep);
 // Blanks the message row and sets the field colours; cursor to (x, y).
 void ClearMessageLine(Pc& pc, int x, int y);
 // A blinking warning on screen row 24 that waits for a key.

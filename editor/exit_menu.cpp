@@ -37,6 +37,7 @@ platform::MaybeEnd ExitMenu(platform::Pc& pc, const std::string& file_name,
   WriteAt(console, 24, 16, "\x18");
   WriteAt(console, 20, 17, "Select one : ");
 
+  RefusedKeyBeep refused;
   for (;;) {
     const std::uint8_t key = UpperCase(ReadWholeKey(pc));
     switch (key) {
@@ -60,7 +61,7 @@ platform::MaybeEnd ExitMenu(platform::Pc& pc, const std::string& file_name,
         break;
     }
     const char shown = key >= 32 && key <= 126 ? static_cast<char>(key) : '\x13';
-    ShowError(pc, std::string("Bad key \"") + shown + "\"");
+    ShowError(pc, std::string("Bad key \"") + shown + "\"", refused);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>  // for max
 #include <array>     // for array
 #include <optional>  // for optional
 #include <vector>    // for vector
@@ -105,13 +106,54 @@ std::vector<int> Parameters(std::string_view text) {
   return values;
 }
 
+// The scan code the PC gives a key held with ALT (zero for those it gives
+// none): the letters by their key's place, the top row's digits, - and =.
+std::uint8_t AltScanCode(char c) {
+  static constexpr std::string_view kQwertyRows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
+  static constexpr std::uint8_t kRowStarts[] = {16, 30, 43};
+  if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (std::size_t row = 0; row < 3; ++row) {
+    const std::size_t at = kQwertyRows[row].find(c);
+    if (at != std::string_view::npos) return static_cast<std::uint8_t>(kRowStarts[row] + at);
+  }
+  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
+  if (c == '0') return 129;
+  if (c == '-') return 130;
+  if (c == '=') return 131;
+  return 0;
+}
+
+// The bytes of the UTF-8 character at the front of `in`, 0 when it is not
+// whole yet, 1 for a byte that starts none.
+std::size_t Utf8Length(std::string_view in) {
+  const auto lead = static_cast<std::uint8_t>(in[0]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 1;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i >= in.size()) return 0;
+    if ((static_cast<std::uint8_t>(in[i]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
 bool IsParameterByte(char c) { return c >= 0x30 && c <= 0x3F; }
 bool IsIntermediateByte(char c) { return c >= 0x20 && c <= 0x2F; }
 bool IsFinalByte(char c) { return c >= 0x40 && c <= 0x7E; }
 
 }  // namespace
 
+bool KeyDecoder::Room(std::size_t codes) {
+  if (!dropping_ && keys_.size() + codes <= kMaxQueuedCodes) return true;
+  if (!dropping_) drop_notice_ = true;
+  dropping_ = true;
+  return false;
+}
+
 void KeyDecoder::Extended(std::uint8_t scan_code) {
+  // Both halves or neither: a lone zero would take the next key as its scan code.
+  if (!Room(2)) return;
   keys_.push_back(0);
   keys_.push_back(scan_code);
 }
@@ -120,6 +162,12 @@ std::uint8_t KeyDecoder::TakeKey() {
   const std::uint8_t code = keys_.front();
   keys_.pop_front();
   return code;
+}
+
+void KeyDecoder::Reply(std::string_view reply) {
+  // Replies nobody takes (a terminal that keeps sending them) are not kept
+  // without end.
+  if (replies_.size() + reply.size() <= kMaxReply) replies_.append(reply);
 }
 
 std::string KeyDecoder::TakeReplies() {
@@ -212,10 +260,30 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view in, bool final) {
     default:
       break;
   }
-  // ESC before a byte that starts no sequence (ALT+key, or tmux passing a
-  // quickly typed key with the ESC): the ESC key, then that byte on its own.
-  Char(27);
-  return 1;
+  return DecodeAlt(in, final);
+}
+
+std::size_t KeyDecoder::DecodeAlt(std::string_view in, bool final) {
+  // Another ESC: the first was the ESC key, pressed twice or sent late by
+  // tmux just before a sequence.
+  if (in[1] == kEsc) {
+    Char(27);
+    return 1;
+  }
+  // ESC and a key in one go is ALT with that key, one extended key (or tmux
+  // passing a quickly typed key with the ESC): never the ESC key and a typed
+  // character, which could leave a screen and then act on the character.
+  if (static_cast<std::uint8_t>(in[1]) >= 0x80) {
+    const std::size_t length = Utf8Length(in.substr(1));
+    if (length == 0 && !final) return 0;
+    Unknown();
+    return 1 + std::max<std::size_t>(length, 1);
+  }
+  if (const std::uint8_t scan_code = AltScanCode(in[1]); scan_code != 0)
+    Extended(scan_code);
+  else
+    Unknown();
+  return 2;
 }
 
 std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
@@ -241,10 +309,7 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
   if (i >= kMaxSequence) return CutOff();
   if (i >= in.size()) {
     if (!final) return 0;
-    if (in.size() == 2) {  // ALT+[ : ESC, then "["
-      Char(27);
-      return 1;
-    }
+    if (in.size() == 2) return DecodeAlt(in, final);  // ALT+[
     Unknown();  // cut off
     return in.size();
   }
@@ -267,7 +332,7 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
   // is out.
   if (private_marker || final_byte == 't' || final_byte == 'c' || final_byte == 'n' ||
       !intermediates.empty() || (final_byte == 'R' && expecting_reply_)) {
-    replies_.append(in.substr(0, length));
+    Reply(in.substr(0, length));
     return length;
   }
 
@@ -294,10 +359,7 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view in, bool final) {
   if (i >= kMaxSequence) return CutOff();
   if (i >= in.size()) {
     if (!final) return 0;
-    if (in.size() == 2) {  // ALT+O : ESC, then "O"
-      Char(27);
-      return 1;
-    }
+    if (in.size() == 2) return DecodeAlt(in, final);  // ALT+O
     Unknown();
     return in.size();
   }
@@ -330,7 +392,7 @@ std::size_t KeyDecoder::DecodeString(std::string_view in, bool final) {
     const bool st_end = in[i] == kEsc && i + 1 < in.size() && in[i + 1] == '\\';
     if (bel_end || st_end) {
       const std::size_t length = i + (st_end ? 2 : 1);
-      replies_.append(in.substr(0, length));
+      Reply(in.substr(0, length));
       return length;
     }
   }

@@ -20,6 +20,12 @@ inline constexpr std::uint8_t kUnknownScanCode = 255;
 
 class KeyDecoder {
  public:
+  // At most this many codes wait to be read: far more than any paste a user
+  // means, few enough to be worked off in well under a second. Keys beyond
+  // it are dropped, and so is the rest of that flood, until EndFlood (the
+  // input has gone quiet).
+  static constexpr std::size_t kMaxQueuedCodes = std::size_t{1} << 16;
+
   void Feed(std::string_view bytes);
   // No more bytes came within the wait after a held start of a sequence: a
   // lone ESC is the ESC key, a cut-off sequence one unknown key.
@@ -27,12 +33,23 @@ class KeyDecoder {
   // Whether a start of a sequence is held, waiting for more bytes.
   bool Holding() const { return !held_.empty(); }
 
+  // Keys are being dropped: the queue ran full and its flood goes on.
+  bool Dropping() const { return dropping_; }
+  // The input was quiet before the bytes that come next: keys are taken again.
+  void EndFlood() { dropping_ = false; }
+  // Whether keys began to be dropped since the last call (one ring each).
+  bool TakeDropNotice() {
+    const bool notice = drop_notice_;
+    drop_notice_ = false;
+    return notice;
+  }
+
   bool HasKey() const { return !keys_.empty(); }
   std::uint8_t TakeKey();
   std::size_t QueuedKeys() const { return keys_.size(); }
 
   // While a query is out, DCS, OSC and APC strings and cursor reports
-  // (CSI r;c R) count as replies; otherwise ESC P is ESC and "P", CSI 1;2R
+  // (CSI r;c R) count as replies; otherwise ESC P is ALT+P, CSI 1;2R
   // is shift-F3, and only a kitty graphics reply (ESC _ G) is a string.
   void ExpectReply(bool expecting) { expecting_reply_ = expecting; }
   // The whole reply sequences received so far, in order; taking empties it.
@@ -44,6 +61,8 @@ class KeyDecoder {
   // when the item is not complete yet (only when more bytes may come).
   std::size_t DecodeOne(std::string_view in, bool final);
   std::size_t DecodeEscape(std::string_view in, bool final);
+  // ESC and the byte after it that starts no sequence.
+  std::size_t DecodeAlt(std::string_view in, bool final);
   std::size_t DecodeCsi(std::string_view in, bool final);
   std::size_t DecodeSs3(std::string_view in, bool final);
   std::size_t DecodeString(std::string_view in, bool final);
@@ -52,8 +71,13 @@ class KeyDecoder {
   // A sequence too long for any key: one unknown key; its rest is skipped.
   std::size_t CutOff();
 
-  void Char(std::uint8_t code) { keys_.push_back(code); }
+  void Char(std::uint8_t code) {
+    if (Room(1)) keys_.push_back(code);
+  }
   void Extended(std::uint8_t scan_code);
+  void Reply(std::string_view reply);
+  // Whether `codes` more fit; starts dropping when they do not.
+  bool Room(std::size_t codes);
   void Unknown() { Extended(kUnknownScanCode); }
 
   std::string held_;
@@ -65,6 +89,8 @@ class KeyDecoder {
   bool after_cr_ = false;
   // Dropping the rest of a sequence that was cut off for its length.
   bool skipping_sequence_ = false;
+  bool dropping_ = false;
+  bool drop_notice_ = false;
 };
 
 }  // namespace platform

@@ -59,6 +59,14 @@ class TerminalSession {
   virtual std::string Query(std::string_view request,
                             const std::function<bool(std::string_view)>& complete,
                             std::chrono::milliseconds timeout) = 0;
+  // Sends a request now and returns at once: the reply is gathered while
+  // keys are read, until it is whole or the timeout passes. A later Query
+  // with the same request takes that reply instead of asking again, and
+  // waits only for what is left of this timeout.
+  virtual void AskEarly(std::string_view request, std::function<bool(std::string_view)> complete,
+                        std::chrono::milliseconds timeout) {
+    (void)request, (void)complete, (void)timeout;
+  }
   // Terminal size in cells and, where the terminal tells, in pixels (0 when
   // unknown).
   virtual int Columns() const = 0;

@@ -259,6 +259,10 @@ class TerminalGraphics : public GraphicsDevice {
     traits_.term = environment.Get("TERM").value_or("");
     traits_.in_tmux = environment.Get("TMUX").has_value();
     traits_.forced = environment.Get("DORVAK_GRAPHICS").value_or("");
+    // Asked now, answered while the user works, so that the first view
+    // does not wait for the terminal.
+    if (NeedsPictureQuery(traits_))
+      session_.AskEarly(PictureQuery(traits_.in_tmux), PictureQueryAnswered, kQueryTimeout);
   }
 
   int RegisterDriver() override { return kGraphicsOk; }

@@ -14,6 +14,7 @@
 
 #include <algorithm>  // for min
 #include <cerrno>     // for errno
+#include <chrono>     // for steady_clock
 #include <csignal>    // for sigaction, raise
 #include <optional>   // for optional
 #include <thread>     // for sleep_for
@@ -38,6 +39,9 @@ constexpr int kOutput = STDOUT_FILENO;
 // DORVAK_ESCDELAY says otherwise (slow links split sequences).
 constexpr int kEscapeWaitMs = 100;
 constexpr int kLongestEscapeWaitMs = 10000;
+// After the key queue ran full, keys are taken again once the input has
+// been quiet this long: the flood is over.
+constexpr std::chrono::milliseconds kFloodQuiet{100};
 // Sane colours and the cursor visible.
 constexpr char kSaneAttributes[] = "\x1b[0m\x1b[?25h";
 // The signals whose default action ends the program: sent by kill, a closed
@@ -233,6 +237,8 @@ class PosixTerminal : public TerminalSession {
   std::string Query(std::string_view request,
                     const std::function<bool(std::string_view)>& complete,
                     std::chrono::milliseconds timeout) override;
+  void AskEarly(std::string_view request, std::function<bool(std::string_view)> complete,
+                std::chrono::milliseconds timeout) override;
   int Columns() const override { return size_.ws_col; }
   int Rows() const override { return size_.ws_row; }
   int PixelWidth() const override { return size_.ws_xpixel; }
@@ -266,6 +272,8 @@ class PosixTerminal : public TerminalSession {
   // decoder. A negative timeout waits without end.
   Wait WaitForInput(int timeout_ms);
   void ReadAvailable();
+  // Ends the wait for the early query's answer once it is whole or late.
+  void EndEarlyQueryIfDone();
   bool TakeResize();
   void ReadSize() { ::ioctl(kOutput, TIOCGWINSZ, &size_); }
   // The rows the console needs: 24 while row 25 shows nothing.
@@ -319,6 +327,17 @@ class PosixTerminal : public TerminalSession {
     struct sigaction previous;
   };
   std::vector<Replaced> replaced_;
+  // A query sent at the start, answered while the program reads its keys.
+  struct EarlyQuery {
+    std::string request;
+    std::function<bool(std::string_view)> complete;
+    std::chrono::steady_clock::time_point deadline;
+    bool answered = false;
+    std::string reply;
+  };
+  std::optional<EarlyQuery> early_query_;
+  // When the terminal last sent anything.
+  std::chrono::steady_clock::time_point last_input_;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -431,7 +450,13 @@ void PosixTerminal::ReadAvailable() {
     const ssize_t n = ::read(kInput, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) TerminalLost();
+    EndEarlyQueryIfDone();  // bytes after its time are keys again
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_input_ >= kFloodQuiet) decoder_.EndFlood();
+    last_input_ = now;
     decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (decoder_.TakeDropNotice()) Write("\a");  // one ring for the dropped flood
+    EndEarlyQueryIfDone();
   }
 }
 
@@ -497,10 +522,44 @@ bool PosixTerminal::KeyPressed() {
   return decoder_.HasKey() || decoder_.Holding();
 }
 
+void PosixTerminal::AskEarly(std::string_view request,
+                             std::function<bool(std::string_view)> complete,
+                             std::chrono::milliseconds timeout) {
+  early_query_.emplace();
+  early_query_->request = request;
+  early_query_->complete = std::move(complete);
+  early_query_->deadline = std::chrono::steady_clock::now() + timeout;
+  decoder_.ExpectReply(true);
+  Write(request);
+}
+
+void PosixTerminal::EndEarlyQueryIfDone() {
+  if (!early_query_ || early_query_->answered) return;
+  if (early_query_->complete(decoder_.Replies()) ||
+      std::chrono::steady_clock::now() >= early_query_->deadline) {
+    early_query_->answered = true;
+    early_query_->reply = decoder_.TakeReplies();
+    decoder_.ExpectReply(false);
+  }
+}
+
 std::string PosixTerminal::Query(std::string_view request,
                                  const std::function<bool(std::string_view)>& complete,
                                  std::chrono::milliseconds timeout) {
   using std::chrono::steady_clock;
+  if (early_query_ && early_query_->request == request) {
+    // Asked at the start: what has come by now, waiting at most for the
+    // rest of that query's own time.
+    while (!early_query_->answered) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          early_query_->deadline - steady_clock::now());
+      if (left.count() > 0) WaitForInput(static_cast<int>(left.count()));
+      EndEarlyQueryIfDone();
+    }
+    std::string reply = std::move(early_query_->reply) + decoder_.TakeReplies();
+    early_query_.reset();
+    return reply;
+  }
   const auto deadline = steady_clock::now() + timeout;
   decoder_.ExpectReply(true);
   Write(request);

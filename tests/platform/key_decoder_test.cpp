@@ -58,12 +58,17 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
       {"SS3 modifier form", "\x1bO5P", {0, 94}},
       {"keypad application mode", "\x1bOM\x1bOp\x1bOk", {13, '0', '+'}},
       {"lone ESC after the wait", "\x1b", {27}},
-      {"ESC then a byte that starts no sequence", "\x1bx", {27, 'x'}},
+      {"ALT+letter is one extended key, never ESC and the letter", "\x1bq\x1bX\x1b" "e\x1bm",
+       {0, 16, 0, 45, 0, 18, 0, 50}},
+      {"ALT+digit; ALT with a key the PC gives no code is one refused key", "\x1b" "1\x1b!\x1b\r\x1b\x7f",
+       {0, 120, 0, kU, 0, kU, 0, kU}},
+      {"ALT with a UTF-8 character is one key", "\x1b\xc3\xa9x", {0, kU, 'x'}},
       {"two ESCs", "\x1b\x1b", {27, 27}},
       {"tmux: a late ESC and an arrow in one read", "\x1b\x1b[A", {27, 0, 72}},
       {"tmux: a late ESC and Home in one read", "\x1b\x1b[1~", {27, 0, 71}},
-      {"ESC then ALT+P is not a reply when none is awaited", "\x1bPq", {27, 'P', 'q'}},
-      {"ALT+[ and ALT+O cut off", "\x1b[", {27, '['}},
+      {"ALT+P and ALT+] are keys when no reply is awaited", "\x1bPq\x1b]", {0, 25, 'q', 0, 27}},
+      {"ALT+[ cut off", "\x1b[", {0, 26}},
+      {"ALT+O cut off", "\x1bO", {0, 24}},
       {"unknown CSI is one refused key", "\x1b[99~\x1b[E\x1b[200~x", {0, kU, 0, kU, 0, kU, 'x'}},
       {"unknown SS3", "\x1bOz", {0, kU}},
       {"cut-off sequence is one refused key", "\x1b[1;5", {0, kU}},
@@ -89,6 +94,11 @@ TEST(KeyDecoder, EscWaitsForTheRestOfASequence) {
   decoder.Feed("Cq");
   EXPECT_EQ(Drain(decoder), (Codes{0, 116, 'q'}));
   EXPECT_FALSE(decoder.Holding());
+
+  // ALT+Q sent as ESC and Q in two reads within the wait: still one key.
+  decoder.Feed("\x1b");
+  decoder.Feed("Q");
+  EXPECT_EQ(Drain(decoder), (Codes{0, 16}));
 
   // A pasted CR LF line end split between two reads is one RETURN.
   decoder.Feed("ab\r");
@@ -120,6 +130,32 @@ TEST(KeyDecoder, ASequenceTooLongForAnyKeyIsOneUnknownKeyHoweverTheReadsCutIt) {
       EXPECT_EQ(codes, (Codes{'a', 0, kU, 'b'})) << "pieces of " << piece << ": " << bytes;
     }
   }
+}
+
+TEST(KeyDecoder, AFloodBeyondTheQueueIsDroppedWithOneNoticeUntilItEnds) {
+  constexpr std::size_t kMax = KeyDecoder::kMaxQueuedCodes;
+  KeyDecoder decoder;
+  decoder.Feed(std::string(kMax - 1, 'a'));
+  EXPECT_FALSE(decoder.TakeDropNotice());
+  // An extended key that no longer fits whole is dropped whole.
+  decoder.Feed("\x1b[A");
+  EXPECT_EQ(decoder.QueuedKeys(), kMax - 1);
+  EXPECT_TRUE(decoder.Dropping());
+  EXPECT_TRUE(decoder.TakeDropNotice());
+  // Room made while the flood goes on is not filled by its rest.
+  for (int i = 0; i < 10; ++i) decoder.TakeKey();
+  decoder.Feed(std::string(kMax, 'b'));
+  EXPECT_FALSE(decoder.TakeDropNotice()) << "one notice for the whole flood";
+  EXPECT_EQ(decoder.QueuedKeys(), kMax - 11);
+  decoder.EndFlood();
+  decoder.Feed("\x1b[A");
+  EXPECT_EQ(decoder.QueuedKeys(), kMax - 9);
+  Codes tail;
+  while (decoder.HasKey()) {
+    const int code = decoder.TakeKey();
+    if (code != 'a') tail.push_back(code);
+  }
+  EXPECT_EQ(tail, (Codes{0, 72}));
 }
 
 TEST(KeyDecoder, RepliesToAQueryAreCollectedApartFromTheKeys) {

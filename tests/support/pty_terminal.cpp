@@ -359,4 +359,6 @@ bool PtyTerminal::AlternateScreen() const { return impl_->alternate_screen; }
 const std::string& PtyTerminal::Output() const { return impl_->output; }
 std::size_t PtyTerminal::BytesReceived() const { return impl_->output.size(); }
 
+int PtyTerminal::Pid() const { return impl_->pid; }
+
 }  // namespace testing_support

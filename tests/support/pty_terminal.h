@@ -105,6 +105,8 @@ class PtyTerminal {
   // Everything the program wrote so far, raw.
   const std::string& Output() const;
   std::size_t BytesReceived() const;
+  // The program's process id, to read what /proc tells of it.
+  int Pid() const;
 
   struct Impl;
 
