@@ -13,6 +13,7 @@
 #include "platform/png_image.h"
 #include "platform/sixel_encoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_colours.h"
 
 namespace platform {
 namespace {
@@ -222,7 +223,7 @@ void AppendCell(std::string& out, char32_t ch, const TerminalCharset& charset) {
 }  // namespace
 
 std::string EncodeCells(const CellPicture& picture, CellGridSize window,
-                        const TerminalCharset& charset) {
+                        const TerminalCharset& charset, bool true_colour) {
   const int columns = std::min(picture.Columns(), window.columns);
   const int rows = std::min(picture.Rows(), window.rows);
   std::string out;
@@ -236,7 +237,7 @@ std::string EncodeCells(const CellPicture& picture, CellGridSize window,
       if (cell.ch != U' ' && cell.colour != colour) {
         colour = cell.colour;
         out += "\x1b[";
-        out += std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8);
+        out += ColourParameter(cell.colour, false, true_colour);
         out += 'm';
       }
       AppendCell(out, cell.ch, charset);
@@ -315,7 +316,9 @@ class TerminalGraphics : public GraphicsDevice {
   void ShowCells(const CellPicture& picture) override {
     if (!in_mode_) return;
     session_.WriteRaw(std::string(kBlankScreen) +
-                      EncodeCells(picture, {Columns(), Rows()}, session_.Charset()) + "\x1b[0m");
+                      EncodeCells(picture, {Columns(), Rows()}, session_.Charset(),
+                                  session_.TrueColour()) +
+                      "\x1b[0m");
     // After a stop and continue the picture is drawn again, not the text.
     session_.SetRedrawHook([this, picture] { ShowCells(picture); });
   }

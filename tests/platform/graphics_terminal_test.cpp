@@ -219,6 +219,32 @@ TEST(TerminalPictures, SixelAndCellsEncode) {
   EXPECT_TRUE(kitty.starts_with("\x1b_Ga=T,f=100,q=2,C=1,c=66,r=25,")) << kitty.substr(0, 40);
 }
 
+// The PC numbers its colours blue = 1, red = 4; the terminal red = 1,
+// blue = 4. Cells show the PC colour, as the text screen does.
+TEST(TerminalPictures, CellsShowThePcColourInEveryColourMode) {
+  struct Case {
+    std::uint8_t colour;
+    const char* sixteen;
+    const char* true_colour;
+  };
+  const Case cases[] = {
+      {1, "34", "38;2;0;0;170"},     {4, "31", "38;2;170;0;0"},     {6, "33", "38;2;170;85;0"},
+      {9, "94", "38;2;85;85;255"},   {10, "92", "38;2;85;255;85"},  {11, "96", "38;2;85;255;255"},
+      {12, "91", "38;2;255;85;85"},  {14, "93", "38;2;255;255;85"}, {15, "97", "38;2;255;255;255"},
+  };
+  const platform::TerminalCharset utf8;
+  for (const Case& c : cases) {
+    platform::CellPicture cells({1, 1});
+    cells.Set(1, 1, U'x', c.colour);
+    EXPECT_EQ(platform::EncodeCells(cells, {80, 25}, utf8, false),
+              std::string("\x1b[1;1H\x1b[") + c.sixteen + "mx")
+        << int{c.colour};
+    EXPECT_EQ(platform::EncodeCells(cells, {80, 25}, utf8, true),
+              std::string("\x1b[1;1H\x1b[") + c.true_colour + "mx")
+        << int{c.colour} << " in 24-bit colour";
+  }
+}
+
 TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
   struct Case {
     const char* what;
@@ -287,11 +313,13 @@ TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
     cells.Set(1, 1, U'x', 10);
     session.written.clear();
     device->ShowCells(cells);
-    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos) << c.what;
+    // The session shows 24-bit colour.
+    const std::string shown = platform::EncodeCells(cells, {200, 60}, platform::TerminalCharset(), true);
+    EXPECT_NE(session.written.find(shown), std::string::npos) << c.what;
     ASSERT_TRUE(session.redraw) << c.what;
     session.written.clear();
     session.redraw();
-    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos)
+    EXPECT_NE(session.written.find(shown), std::string::npos)
         << c.what << ": drawn again after a stop and continue";
     device->LeaveGraphicsMode();
     EXPECT_FALSE(session.redraw) << c.what;
