@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>  // for string
+#include <vector>  // for vector
 
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
@@ -309,18 +310,31 @@ TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
     auto device = platform::MakeTerminalGraphics(session, environment);
     ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk) << c.what;
     EXPECT_EQ(device->TextGrid(), (platform::CellGridSize{200, 60})) << c.what;
-    platform::CellPicture cells({200, 60});
-    cells.Set(1, 1, U'x', 10);
+    std::vector<platform::CellGridSize> laid_out;
+    auto cells_of = [](platform::CellGridSize size) {
+      platform::CellPicture cells(size);
+      cells.Set(size.columns, 1, U'x', 10);
+      return cells;
+    };
+    auto layout = [&](platform::CellGridSize size) {
+      laid_out.push_back(size);
+      return cells_of(size);
+    };
     session.written.clear();
-    device->ShowCells(cells);
+    device->ShowCells(layout);
     // The session shows 24-bit colour.
-    const std::string shown = platform::EncodeCells(cells, {200, 60}, platform::TerminalCharset(), true);
-    EXPECT_NE(session.written.find(shown), std::string::npos) << c.what;
+    auto shown = [&](platform::CellGridSize size) {
+      return platform::EncodeCells(cells_of(size), size, platform::TerminalCharset(), true);
+    };
+    EXPECT_NE(session.written.find(shown({200, 60})), std::string::npos) << c.what;
     ASSERT_TRUE(session.redraw) << c.what;
     session.written.clear();
+    session.columns = 120;
+    session.rows = 40;
     session.redraw();
-    EXPECT_NE(session.written.find(shown), std::string::npos)
-        << c.what << ": drawn again after a stop and continue";
+    EXPECT_NE(session.written.find(shown({120, 40})), std::string::npos)
+        << c.what << ": laid out and drawn again for a new window size";
+    EXPECT_EQ(laid_out, (std::vector<platform::CellGridSize>{{200, 60}, {120, 40}})) << c.what;
     device->LeaveGraphicsMode();
     EXPECT_FALSE(session.redraw) << c.what;
     EXPECT_EQ(device->TextGrid(), platform::CellGridSize{}) << c.what << ": only while in the mode";
