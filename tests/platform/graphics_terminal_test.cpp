@@ -287,6 +287,29 @@ TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
   }
 }
 
+TEST(TerminalGraphics, APictureIsFittedAgainToTheNewWindow) {
+  FakeSession session;
+  session.answer = kVt340;
+  session.pixel_width = 80 * 8;
+  session.pixel_height = 24 * 16;
+  session.rows = 24;
+  platform::MapEnvironment environment;
+  environment.Set("TERM", "xterm");
+  auto device = platform::MakeTerminalGraphics(session, environment);
+  ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk);
+  device->ShowFrame();
+  EXPECT_NE(session.written.find("\"1;1;490;368"), std::string::npos) << "fitted above the last row";
+  ASSERT_TRUE(session.redraw);
+  session.written.clear();
+  session.columns = 120;
+  session.rows = 40;
+  session.pixel_width = 120 * 8;
+  session.pixel_height = 40 * 16;
+  session.redraw();
+  EXPECT_NE(session.written.find("\"1;1;640;480"), std::string::npos) << "whole in the larger window";
+  EXPECT_NE(session.written.find("\x1b[1;21H\x1bP"), std::string::npos) << "centred across it";
+}
+
 TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
   struct Case {
     const char* what;
