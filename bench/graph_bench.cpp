@@ -1,7 +1,7 @@
 // Drawing one screen graph and showing it in each kind of terminal. Aims:
 // the text graph at 80 x 25 under 2 ms and 20 KB on one core; a sixel
-// picture fitted to an 80 x 25 window (8 x 16 cells) under 5 ms. The bytes
-// counter shows what one view sends.
+// picture fitted to an 80 x 25 or 80 x 24 window (8 x 16 cells), drawing
+// included, under 5 ms. The bytes counter shows what one view sends.
 #include <benchmark/benchmark.h>
 
 #include "graph/screen_graph.h"
@@ -48,6 +48,17 @@ void BM_DrawAndFittedSixel80x25(benchmark::State& state) {
     return platform::EncodeSixel(g.Draw(), platform::PlaceSixel(80, 25, {8, 16}).size);
   });
 }
+void BM_DrawAndFittedSixel80x24(benchmark::State& state) {
+  Measure(state, [](const Graph& g) {
+    return platform::EncodeSixel(g.Draw(), platform::PlaceSixel(80, 24, {8, 16}).size);
+  });
+}
+// The shrink alone, the larger part of a fitted picture.
+void BM_ShrinkKeepingInk80x25(benchmark::State& state) {
+  const platform::Framebuffer frame = Graph().Draw();
+  const platform::PixelSize size = platform::PlaceSixel(80, 25, {8, 16}).size;
+  for (auto _ : state) benchmark::DoNotOptimize(platform::ShrinkKeepingInk(frame, size.width, size.height));
+}
 void BM_DrawAndKitty(benchmark::State& state) {
   Measure(state, [](const Graph& g) { return platform::EncodeKitty(g.Draw()); });
 }
@@ -60,6 +71,8 @@ void BM_TextGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawAndSixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndFittedSixel80x25)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawAndFittedSixel80x24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShrinkKeepingInk80x25)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawAndKitty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextGraph)->Args({80, 25})->Args({200, 60})->Args({300, 90})->Unit(benchmark::kMicrosecond);
 

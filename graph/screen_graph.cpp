@@ -171,7 +171,10 @@ void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults
   pc.clock.Delay(500);
   if (const platform::CellGridSize grid = pc.graphics.TextGrid(); grid.columns > 0) {
     // A terminal without pixels: the same graph in its own characters.
-    pc.graphics.ShowCells(LayOutTextGraph(spec, results, ticks, grid));
+    // Laid out again for every new size of the window.
+    pc.graphics.ShowCells([&](platform::CellGridSize size) {
+      return LayOutTextGraph(spec, results, ticks, size);
+    });
   } else {
     Framebuffer& frame = pc.graphics.Frame();
     frame.Clear();

@@ -25,6 +25,7 @@ constexpr std::uint8_t kWhite = 15;
 constexpr std::string_view kProbabilityTitle = "PROBABILITY OF MORE THAN";
 constexpr std::string_view kPrompt = "Press any key to continue ...";
 constexpr int kLabelWidth = 6;  // "Median"
+constexpr int kSmallestRows = 24;
 
 std::string_view TrimmedBlanks(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -271,7 +272,8 @@ void DrawEstimates(CellPicture& picture, LineLayer& lines, const PlotCells& plot
 CellPicture LayOutTextGraph(const GraphSpec& spec, const GraphResults& results,
                             const TickChoice& ticks, platform::CellGridSize size) {
   const int columns = std::max(size.columns, 80);
-  const int rows = std::max(size.rows, 25);
+  // The smallest window the program runs in: 80 x 24.
+  const int rows = std::max(size.rows, kSmallestRows);
   CellPicture picture({columns, rows});
 
   // Across: probability labels (and, in a tall window, the axis title one

@@ -10,8 +10,8 @@
 
 namespace dorvak {
 
-// The ticks must be ones ChooseTicks found ok. Windows smaller than the
-// PC's 80 x 25 are laid out as 80 x 25 and clipped.
+// The ticks must be ones ChooseTicks found ok. Windows smaller than
+// 80 x 24 are laid out as 80 x 24 and clipped.
 platform::CellPicture LayOutTextGraph(const GraphSpec& spec, const GraphResults& results,
                                       const TickChoice& ticks, platform::CellGridSize size);
 

@@ -2,8 +2,9 @@
 // draws in.
 #pragma once
 
-#include <memory>  // for unique_ptr
-#include <string>  // for string
+#include <functional>  // for function
+#include <memory>      // for unique_ptr
+#include <string>      // for string
 
 #include "platform/cell_picture.h"
 #include "platform/framebuffer.h"
@@ -22,6 +23,9 @@ inline constexpr int kGraphicsFontMissing = -8;
 // The text for a graphics result code.
 std::string GraphicsErrorText(int code);
 
+// Lays a picture out in a grid of cells of the given size.
+using CellLayout = std::function<CellPicture(CellGridSize)>;
+
 class GraphicsDevice {
  public:
   virtual ~GraphicsDevice() = default;
@@ -38,14 +42,16 @@ class GraphicsDevice {
   virtual int EnterGraphicsMode() = 0;
   // The picture, palette indices; valid while in the mode.
   virtual Framebuffer& Frame() = 0;
-  // Shows the frame as it stands now.
+  // Shows the frame as it stands now, fitted to the window, and again
+  // whenever the window changes while in the mode.
   virtual void ShowFrame() = 0;
   // A device that shows no pixels but the terminal's own characters gives
   // the size of its grid of cells here ({0, 0} for a pixel device); the
-  // caller then lays its picture out in cells and shows it with ShowCells.
+  // caller then shows its picture with ShowCells, which lays it out for the
+  // grid now and again for each new size of the window while in the mode.
   // Valid while in the mode.
   virtual CellGridSize TextGrid() const = 0;
-  virtual void ShowCells(const CellPicture& picture) = 0;
+  virtual void ShowCells(CellLayout layout) = 0;
   // Takes the picture away and gives the text screen back; the caller
   // redraws its screen.
   virtual void LeaveGraphicsMode() = 0;

@@ -14,9 +14,9 @@ void MemoryGraphics::ShowFrame() {
   last_shown_ = frame_;
 }
 
-void MemoryGraphics::ShowCells(const CellPicture& picture) {
+void MemoryGraphics::ShowCells(CellLayout layout) {
   ++times_shown_;
-  last_cells_ = picture;
+  last_cells_ = layout(text_grid_);
 }
 
 std::unique_ptr<GraphicsDevice> MakeMemoryGraphics() { return std::make_unique<MemoryGraphics>(); }

@@ -19,7 +19,7 @@ class MemoryGraphics : public GraphicsDevice {
   void ShowFrame() override;
   void LeaveGraphicsMode() override { in_mode_ = false; }
   CellGridSize TextGrid() const override { return text_grid_; }
-  void ShowCells(const CellPicture& picture) override;
+  void ShowCells(CellLayout layout) override;
 
   // Results the calls give from now on (kGraphicsOk by default).
   void SetDriverResult(int code) { driver_result_ = code; }

@@ -26,18 +26,37 @@ PaletteImage ShrinkKeepingInk(const Framebuffer& frame, int width, int height) {
   const std::vector<int> ys = edges(height, kGraphicsHeight);
   const std::vector<std::uint8_t>& source = frame.Indices();
   for (int ty = 0; ty < height; ++ty) {
+    const int y0 = ys[static_cast<std::size_t>(ty)], y1 = ys[static_cast<std::size_t>(ty) + 1];
+    std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(ty) * static_cast<std::size_t>(width);
     for (int tx = 0; tx < width; ++tx) {
-      std::array<int, 16> count{};
-      for (int y = ys[static_cast<std::size_t>(ty)]; y < ys[static_cast<std::size_t>(ty) + 1]; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * kGraphicsWidth;
-        for (int x = xs[static_cast<std::size_t>(tx)]; x < xs[static_cast<std::size_t>(tx) + 1]; ++x)
-          ++count[source[row + static_cast<std::size_t>(x)]];
+      const int x0 = xs[static_cast<std::size_t>(tx)], x1 = xs[static_cast<std::size_t>(tx) + 1];
+      // Most boxes hold no ink or ink of one colour: only a box with two
+      // colours of ink needs them counted.
+      std::uint8_t ink = 0;
+      bool mixed = false;
+      for (int y = y0; y < y1 && !mixed; ++y) {
+        const std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * kGraphicsWidth;
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t colour = row[x];
+          if (colour == 0 || colour == ink) continue;
+          if (ink != 0) {
+            mixed = true;
+            break;
+          }
+          ink = colour;
+        }
       }
-      std::uint8_t best = 0;
-      for (std::uint8_t colour = 1; colour < 16; ++colour)
-        if (count[colour] > 0 && count[colour] >= count[best == 0 ? colour : best]) best = colour;
-      out.pixels[static_cast<std::size_t>(ty) * static_cast<std::size_t>(width) +
-                 static_cast<std::size_t>(tx)] = best;
+      if (mixed) {
+        std::array<int, 16> count{};
+        for (int y = y0; y < y1; ++y) {
+          const std::uint8_t* row = source.data() + static_cast<std::size_t>(y) * kGraphicsWidth;
+          for (int x = x0; x < x1; ++x) ++count[row[x]];
+        }
+        ink = 0;
+        for (std::uint8_t colour = 1; colour < 16; ++colour)
+          if (count[colour] > 0 && count[colour] >= count[ink == 0 ? colour : ink]) ink = colour;
+      }
+      target[tx] = ink;
     }
   }
   return out;

@@ -76,9 +76,10 @@ class TerminalSession {
   // Whether the terminal shows 24-bit colour (COLORTERM truecolor or 24bit).
   virtual bool TrueColour() const = 0;
 
-  // Called instead of drawing the text screen again after a stop, while a
-  // picture covers it (the graphics side draws the picture again); an empty
-  // hook ends that.
+  // Called instead of drawing the text screen again after a resize or a
+  // stop, while a picture covers it (the graphics side draws the picture
+  // again for the window); an empty hook ends that. Below 80 x 24 the
+  // session asks for a larger window first, as it does for the console.
   virtual void SetRedrawHook(std::function<void()> hook) { (void)hook; }
   // The character set the terminal shows (from the locale): UTF-8 unless
   // the terminal is set up otherwise.

@@ -13,6 +13,7 @@
 #include "platform/png_image.h"
 #include "platform/sixel_encoder.h"
 #include "platform/terminal.h"
+#include "platform/terminal_colours.h"
 
 namespace platform {
 namespace {
@@ -222,7 +223,7 @@ void AppendCell(std::string& out, char32_t ch, const TerminalCharset& charset) {
 }  // namespace
 
 std::string EncodeCells(const CellPicture& picture, CellGridSize window,
-                        const TerminalCharset& charset) {
+                        const TerminalCharset& charset, bool true_colour) {
   const int columns = std::min(picture.Columns(), window.columns);
   const int rows = std::min(picture.Rows(), window.rows);
   std::string out;
@@ -236,7 +237,7 @@ std::string EncodeCells(const CellPicture& picture, CellGridSize window,
       if (cell.ch != U' ' && cell.colour != colour) {
         colour = cell.colour;
         out += "\x1b[";
-        out += std::to_string(colour < 8 ? 30 + colour : 90 + colour - 8);
+        out += ColourParameter(cell.colour, false, true_colour);
         out += 'm';
       }
       AppendCell(out, cell.ch, charset);
@@ -307,7 +308,8 @@ class TerminalGraphics : public GraphicsDevice {
         break;
     }
     session_.WriteRaw(out);
-    // After a stop and continue the picture is drawn again, not the text.
+    // After a resize, or a stop and continue, the picture is drawn again
+    // for the window, not the text.
     session_.SetRedrawHook([this] { ShowFrame(); });
   }
 
@@ -316,18 +318,20 @@ class TerminalGraphics : public GraphicsDevice {
     return {Columns(), Rows()};
   }
 
-  void ShowCells(const CellPicture& picture) override {
+  void ShowCells(CellLayout layout) override {
     if (!in_mode_) return;
-    session_.WriteRaw(std::string(kBlankScreen) +
-                      EncodeCells(picture, {Columns(), Rows()}, session_.Charset()) + "\x1b[0m");
-    // After a stop and continue the picture is drawn again, not the text.
-    session_.SetRedrawHook([this, picture] { ShowCells(picture); });
+    layout_ = std::move(layout);
+    DrawCells();
+    // After a resize, or a stop and continue, the picture is laid out and
+    // drawn again for the window, not the text.
+    session_.SetRedrawHook([this] { DrawCells(); });
   }
 
   void LeaveGraphicsMode() override {
     if (!in_mode_) return;
     in_mode_ = false;
     session_.SetRedrawHook({});
+    layout_ = {};
     std::string out;
     if (*kind_ == PictureKind::kKitty) out += Passed("\x1b_Ga=d,q=2\x1b\\");
     out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";
@@ -344,6 +348,13 @@ class TerminalGraphics : public GraphicsDevice {
     if (NeedsPictureQuery(traits_))
       traits_.reply = session_.Query(PictureQuery(traits_.in_tmux), PictureQueryAnswered, kQueryTimeout);
     return ChoosePictureKind(traits_);
+  }
+
+  void DrawCells() {
+    const CellGridSize window{Columns(), Rows()};
+    session_.WriteRaw(std::string(kBlankScreen) +
+                      EncodeCells(layout_(window), window, session_.Charset(), session_.TrueColour()) +
+                      "\x1b[0m");
   }
 
   // A terminal that tells no size is taken as the PC's screen.
@@ -371,6 +382,7 @@ class TerminalGraphics : public GraphicsDevice {
   int last_error_ = kGraphicsOk;
   bool in_mode_ = false;
   Framebuffer frame_;
+  CellLayout layout_;  // the text picture while it is up
 };
 
 }  // namespace

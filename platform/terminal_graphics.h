@@ -75,12 +75,13 @@ std::string EncodeSixel(const Framebuffer& frame, PixelSize size = {kGraphicsWid
 // given cells unless they are {0, 0}.
 std::string EncodeKitty(const Framebuffer& frame, CellGridSize cells = {});
 // The cell picture from the top-left corner of the window, every row placed
-// with a cursor move, in 16 colours on black; cut to the window's size where
+// with a cursor move, in the 16 PC colours on black as the text screen
+// shows them (24-bit where `true_colour`); cut to the window's size where
 // it is smaller, so that nothing wraps or scrolls. A terminal outside UTF-8
 // gets each character in its own set where it has it, else an ASCII
 // stand-in (lines as "-", "|" and "+", braille dots as "." and ":").
 std::string EncodeCells(const CellPicture& picture, CellGridSize window,
-                        const TerminalCharset& charset);
+                        const TerminalCharset& charset, bool true_colour = false);
 // The same for a UTF-8 terminal.
 std::string EncodeCells(const CellPicture& picture, CellGridSize window = {1 << 15, 1 << 15});
 

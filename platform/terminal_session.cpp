@@ -51,6 +51,8 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGABRT,
                                   SIGBUS,  SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGUSR1,
                                   SIGUSR2, SIGALRM, SIGPIPE,   SIGXCPU, SIGXFSZ, SIGVTALRM,
                                   SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+// A picture (the graph) needs the smallest window the console runs in.
+constexpr int kPictureRows = kScreenRows - 1;
 // What the wake pipe carries: a resize, or a continue after a stop.
 constexpr char kWakeResize = 'w';
 constexpr char kWakeContinue = 'c';
@@ -256,10 +258,17 @@ class PosixTerminal : public TerminalSession {
       Present(*console_);
       return;
     }
-    TakeResize();
-    // The console is held while a picture is up: after a stop and continue
-    // the picture is what is drawn again.
-    if (continued_ && redraw_hook_) {
+    const bool resized = TakeResize();
+    // The console is held while a picture is up: after a resize, or a stop
+    // and continue, the picture is what is drawn again, once the window is
+    // large enough for it.
+    if (!redraw_hook_) return;
+    bool redraw = resized || continued_;
+    if (!LargeEnough(kPictureRows)) {
+      WaitForRoom(kPictureRows);
+      redraw = true;
+    }
+    if (redraw) {
       continued_ = false;
       redraw_hook_();
     }
@@ -283,11 +292,13 @@ class PosixTerminal : public TerminalSession {
   // A terminal that tells no size (0, as serial lines do) is taken at its
   // word that it can show the screen, rather than waited on for ever.
   bool SizeUnknown() const { return size_.ws_col == 0 || size_.ws_row == 0; }
-  bool LargeEnough(const Console& console) const {
-    return SizeUnknown() ||
-           (size_.ws_col >= kScreenColumns && size_.ws_row >= NeededRows(console));
+  bool LargeEnough(int rows) const {
+    return SizeUnknown() || (size_.ws_col >= kScreenColumns && size_.ws_row >= rows);
   }
-  void WaitUntilLargeEnough(const Console& console);
+  bool LargeEnough(const Console& console) const { return LargeEnough(NeededRows(console)); }
+  // Shows the notice asking for a larger window until it is at least 80 x
+  // `rows`.
+  void WaitForRoom(int rows);
   [[noreturn]] void TerminalLost();
   // The console's rows from the first to the last that show anything, as
   // plain text lines.
@@ -472,12 +483,31 @@ PosixTerminal::Wait PosixTerminal::WaitForInput(int timeout_ms) {
   return Wait::kBytes;
 }
 
-void PosixTerminal::WaitUntilLargeEnough(const Console& console) {
-  while (!LargeEnough(console)) {
-    Write(display_.PlainCharacters() +
-          TerminalDisplay::TooSmallMessage(size_.ws_col, size_.ws_row, NeededRows(console)));
-    // Keys typed meanwhile stay queued; only a resize ends the wait.
-    while (WaitForInput(-1) != Wait::kResize) {
+void PosixTerminal::WaitForRoom(int rows) {
+  while (!LargeEnough(rows)) {
+    Write(display_.PlainCharacters() + TerminalDisplay::TooSmallMessage(size_.ws_col, size_.ws_row, rows));
+    // Keys typed meanwhile would act on a screen nobody sees: they are
+    // refused, a burst of them (keys that follow within the ESC wait) with
+    // one ring. Only a resize ends the wait.
+    bool in_burst = false;
+    auto refuse_keys = [this, &in_burst] {
+      bool refused = false;
+      while (decoder_.HasKey()) {
+        decoder_.TakeKey();
+        refused = true;
+      }
+      if (refused && !in_burst) Write("\a");
+      return refused;
+    };
+    for (;;) {
+      const Wait wait = WaitForInput(decoder_.Holding() || in_burst ? escape_wait_ms_ : -1);
+      // Keys typed before the resize, and the start of one, go with the
+      // others.
+      if (wait == Wait::kResize) ReadAvailable();
+      if (wait == Wait::kResize || wait == Wait::kTimeout) decoder_.Timeout();
+      const bool refused = refuse_keys();
+      if (wait == Wait::kResize) break;
+      in_burst = refused || (in_burst && wait != Wait::kTimeout);
     }
     TakeResize();
   }
@@ -493,7 +523,7 @@ void PosixTerminal::Present(const Console& console) {
     return;
   }
   continued_ = false;
-  if (!LargeEnough(console)) WaitUntilLargeEnough(console);
+  if (!LargeEnough(console)) WaitForRoom(NeededRows(console));
   const bool all_rows = SizeUnknown() || size_.ws_row >= kScreenRows;
   display_.SetShownRows(all_rows ? kScreenRows : kScreenRows - 1);
   if (!resized && !display_.NeedsFullDraw() && &console == presented_console_ &&
@@ -509,8 +539,6 @@ std::uint8_t PosixTerminal::ReadKey() {
   for (;;) {
     if (decoder_.HasKey()) return decoder_.TakeKey();
     PresentAttached();
-    // Keys typed while a too small window waited for a resize are here now.
-    if (decoder_.HasKey()) continue;
     if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
       decoder_.Timeout();
   }

@@ -214,12 +214,18 @@ TEST_F(Dv927, SmallWindowAsksForALargerOneAndResizeRedraws) {
   ExpectEndedWith(0);
 }
 
-TEST_F(Dv927, KeysTypedWhileTheWindowIsTooSmallAreTakenAfterTheResize) {
+TEST_F(Dv927, KeysTypedWhileTheWindowIsTooSmallAreRefusedWithOneBell) {
   PtyTerminal& t = Start(60, 20);
   ASSERT_TRUE(t.WaitForText("Please make this window larger.")) << t.ScreenText();
-  t.Send("\r");  // an empty name: the program ends once the title is shown
-  t.Pump(100ms);
+  t.Send("\r");  // an empty name would end the program
+  t.Pump(300ms);
+  t.Send("ab\x1b");
+  t.Pump(300ms);
+  EXPECT_EQ(t.Bells(), 2) << "one for each burst";
   t.Resize(80, 25);
+  ASSERT_TRUE(t.WaitForRow(23, "Name of data file")) << t.ScreenText();
+  EXPECT_FALSE(t.WaitForExit(300ms).has_value()) << "the RETURN was not taken";
+  t.Send("\r");
   ExpectEndedWith(0);
 }
 

@@ -148,7 +148,7 @@ class FailingGraphics : public platform::GraphicsDevice {
   void ShowFrame() override { memory_->ShowFrame(); }
   void LeaveGraphicsMode() override { memory_->LeaveGraphicsMode(); }
   platform::CellGridSize TextGrid() const override { return memory_->TextGrid(); }
-  void ShowCells(const platform::CellPicture& picture) override { memory_->ShowCells(picture); }
+  void ShowCells(platform::CellLayout layout) override { memory_->ShowCells(std::move(layout)); }
 
  private:
   bool driver_fails_, font_fails_;

@@ -210,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(GraphCase{"OneCurve", screen_fixture::MakeSpec(1, 0.8)},
                                      GraphCase{"TwoCurves", screen_fixture::MakeSpec(2, 1, 0.6)},
                                      GraphCase{"Scaled", Scaled()}),
-                     testing::Values(platform::CellGridSize{80, 25}, platform::CellGridSize{200, 60},
+                     testing::Values(platform::CellGridSize{80, 24}, platform::CellGridSize{80, 25},
+                                     platform::CellGridSize{200, 60},
                                      platform::CellGridSize{300, 90})),
     CaseName);
 
@@ -218,8 +219,8 @@ TEST(TextGraphTicks, CrowdedLabelsTakeTwoRowsAndStayWhole) {
   const GraphSpec spec = Scaled();
   const GraphResults results = screen_fixture::MakeResults(spec);
   const dorvak::TickChoice ticks{11, 2.5e13, 2.5e12, true};
-  for (const int columns : {80, 200}) {
-    const CellPicture picture = dorvak::LayOutTextGraph(spec, results, ticks, {columns, 25});
+  for (const auto& [columns, rows] : {std::pair{80, 24}, std::pair{80, 25}, std::pair{200, 25}}) {
+    const CellPicture picture = dorvak::LayOutTextGraph(spec, results, ticks, {columns, rows});
     const Layout frame = FindFrame(picture);
     int rows_used = 1;
     for (int k = 0; k < ticks.TickCount; ++k) {
@@ -232,6 +233,7 @@ TEST(TextGraphTicks, CrowdedLabelsTakeTwoRowsAndStayWhole) {
     }
     EXPECT_EQ(rows_used, columns == 80 ? 2 : 1) << columns << " columns";
     EXPECT_GT(FindRow(picture, spec.Xlabel), frame.bottom + rows_used) << columns << " columns";
+    EXPECT_EQ(FindOnRow(picture, rows, "Press any key to continue ..."), 1) << rows << " rows";
   }
 }
 

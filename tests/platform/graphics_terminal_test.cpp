@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>  // for string
+#include <vector>  // for vector
 
 #include "platform/environment.h"
 #include "platform/graphics_device.h"
@@ -219,6 +220,32 @@ TEST(TerminalPictures, SixelAndCellsEncode) {
   EXPECT_TRUE(kitty.starts_with("\x1b_Ga=T,f=100,q=2,C=1,c=66,r=25,")) << kitty.substr(0, 40);
 }
 
+// The PC numbers its colours blue = 1, red = 4; the terminal red = 1,
+// blue = 4. Cells show the PC colour, as the text screen does.
+TEST(TerminalPictures, CellsShowThePcColourInEveryColourMode) {
+  struct Case {
+    std::uint8_t colour;
+    const char* sixteen;
+    const char* true_colour;
+  };
+  const Case cases[] = {
+      {1, "34", "38;2;0;0;170"},     {4, "31", "38;2;170;0;0"},     {6, "33", "38;2;170;85;0"},
+      {9, "94", "38;2;85;85;255"},   {10, "92", "38;2;85;255;85"},  {11, "96", "38;2;85;255;255"},
+      {12, "91", "38;2;255;85;85"},  {14, "93", "38;2;255;255;85"}, {15, "97", "38;2;255;255;255"},
+  };
+  const platform::TerminalCharset utf8;
+  for (const Case& c : cases) {
+    platform::CellPicture cells({1, 1});
+    cells.Set(1, 1, U'x', c.colour);
+    EXPECT_EQ(platform::EncodeCells(cells, {80, 25}, utf8, false),
+              std::string("\x1b[1;1H\x1b[") + c.sixteen + "mx")
+        << int{c.colour};
+    EXPECT_EQ(platform::EncodeCells(cells, {80, 25}, utf8, true),
+              std::string("\x1b[1;1H\x1b[") + c.true_colour + "mx")
+        << int{c.colour} << " in 24-bit colour";
+  }
+}
+
 TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
   struct Case {
     const char* what;
@@ -260,6 +287,29 @@ TEST(TerminalGraphics, DetectsOnceShowsAndGivesTheTextBack) {
   }
 }
 
+TEST(TerminalGraphics, APictureIsFittedAgainToTheNewWindow) {
+  FakeSession session;
+  session.answer = kVt340;
+  session.pixel_width = 80 * 8;
+  session.pixel_height = 24 * 16;
+  session.rows = 24;
+  platform::MapEnvironment environment;
+  environment.Set("TERM", "xterm");
+  auto device = platform::MakeTerminalGraphics(session, environment);
+  ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk);
+  device->ShowFrame();
+  EXPECT_NE(session.written.find("\"1;1;490;368"), std::string::npos) << "fitted above the last row";
+  ASSERT_TRUE(session.redraw);
+  session.written.clear();
+  session.columns = 120;
+  session.rows = 40;
+  session.pixel_width = 120 * 8;
+  session.pixel_height = 40 * 16;
+  session.redraw();
+  EXPECT_NE(session.written.find("\"1;1;640;480"), std::string::npos) << "whole in the larger window";
+  EXPECT_NE(session.written.find("\x1b[1;21H\x1bP"), std::string::npos) << "centred across it";
+}
+
 TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
   struct Case {
     const char* what;
@@ -283,16 +333,31 @@ TEST(TerminalGraphics, WithoutPixelsItShowsCellsAtTheWindowSize) {
     auto device = platform::MakeTerminalGraphics(session, environment);
     ASSERT_EQ(device->EnterGraphicsMode(), platform::kGraphicsOk) << c.what;
     EXPECT_EQ(device->TextGrid(), (platform::CellGridSize{200, 60})) << c.what;
-    platform::CellPicture cells({200, 60});
-    cells.Set(1, 1, U'x', 10);
+    std::vector<platform::CellGridSize> laid_out;
+    auto cells_of = [](platform::CellGridSize size) {
+      platform::CellPicture cells(size);
+      cells.Set(size.columns, 1, U'x', 10);
+      return cells;
+    };
+    auto layout = [&](platform::CellGridSize size) {
+      laid_out.push_back(size);
+      return cells_of(size);
+    };
     session.written.clear();
-    device->ShowCells(cells);
-    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos) << c.what;
+    device->ShowCells(layout);
+    // The session shows 24-bit colour.
+    auto shown = [&](platform::CellGridSize size) {
+      return platform::EncodeCells(cells_of(size), size, platform::TerminalCharset(), true);
+    };
+    EXPECT_NE(session.written.find(shown({200, 60})), std::string::npos) << c.what;
     ASSERT_TRUE(session.redraw) << c.what;
     session.written.clear();
+    session.columns = 120;
+    session.rows = 40;
     session.redraw();
-    EXPECT_NE(session.written.find(platform::EncodeCells(cells)), std::string::npos)
-        << c.what << ": drawn again after a stop and continue";
+    EXPECT_NE(session.written.find(shown({120, 40})), std::string::npos)
+        << c.what << ": laid out and drawn again for a new window size";
+    EXPECT_EQ(laid_out, (std::vector<platform::CellGridSize>{{200, 60}, {120, 40}})) << c.what;
     device->LeaveGraphicsMode();
     EXPECT_FALSE(session.redraw) << c.what;
     EXPECT_EQ(device->TextGrid(), platform::CellGridSize{}) << c.what << ": only while in the mode";

@@ -7,6 +7,7 @@
 
 #include <algorithm>  // for max, min
 #include <cstdlib>    // for abs
+#include <random>     // for mt19937
 
 #include "platform/graphics_draw.h"
 #include "platform/stroked_font.h"
@@ -114,6 +115,38 @@ TEST(ShrinkKeepingInk, TheCurveWinsWhereItSharesAPixelWithTheGrid) {
   EXPECT_EQ(platform::ShrinkKeepingInk(frame, 320, 240).At(0, 0), 15);
   frame.Set(0, 1, 10);  // more grid than curve
   EXPECT_EQ(platform::ShrinkKeepingInk(frame, 320, 240).At(0, 0), 10);
+}
+
+// Each target pixel is the vote of its box, however the boxes are found:
+// here counted the plain way, on a seeded frame with empty boxes, boxes of
+// one ink and boxes of mixed ink and ties.
+TEST(ShrinkKeepingInk, EveryPixelIsTheVoteOfItsBox) {
+  Framebuffer frame;
+  std::mt19937 random(927);
+  for (int y = 0; y < platform::kGraphicsHeight; ++y) {
+    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
+      const unsigned draw = random() % 8;
+      // Black mostly; bands of one colour; sparse pixels of any colour.
+      if (draw == 0) frame.Set(x, y, static_cast<std::uint8_t>(random() % 16));
+      if (draw == 1 && (y / 7) % 3 == 0) frame.Set(x, y, static_cast<std::uint8_t>(10 + (x / 50) % 6));
+    }
+  }
+  const platform::PixelSize sizes[] = {{490, 368}, {533, 400}, {320, 240}, {101, 77}};
+  for (const platform::PixelSize size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const PaletteImage image = platform::ShrinkKeepingInk(frame, size.width, size.height);
+    for (int ty = 0; ty < size.height; ++ty) {
+      for (int tx = 0; tx < size.width; ++tx) {
+        int count[16] = {};
+        for (int y = ty * 480 / size.height; y < (ty + 1) * 480 / size.height; ++y)
+          for (int x = tx * 640 / size.width; x < (tx + 1) * 640 / size.width; ++x) ++count[frame.At(x, y)];
+        int want = 0;
+        for (int colour = 15; colour >= 1; --colour)
+          if (count[colour] > count[want] || (want == 0 && count[colour] > 0)) want = colour;
+        ASSERT_EQ(image.At(tx, ty), want) << "at " << tx << "," << ty;
+      }
+    }
+  }
 }
 
 TEST(FitFrame, LargestFourToThreeThatFits) {
