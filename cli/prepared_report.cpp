@@ -42,9 +42,9 @@ bool HasSignature(platform::DosFile& file) {
 }  // namespace
 
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& typed_name) {
+                                                       const std::string& dos_name) {
   PreparedReport report;
-  report.file_name = NormaliseFileName(typed_name, files.CurrentDirectory());
+  report.file_name = dos_name;
   const std::string& name = report.file_name;
   if (IsReservedDeviceName(name))
     return Fault(kExitRefused, name, "conflicts with a reserved DOS name.");
@@ -52,6 +52,7 @@ std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& 
   {
     auto file = files.OpenRead(name);
     if (!file) return Unreadable(name, platform::Code(file.error()));
+    if (auto host_path = files.HostPath(name)) report.host_path = std::move(*host_path);
     if (!HasSignature(*file))
       return Fault(kExitRefused, name,
                    "This file exists, but is not a valid DORVAK data file; or its version "
