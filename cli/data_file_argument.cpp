@@ -19,6 +19,11 @@ bool HasDriveLetter(std::string_view name) { return name.size() >= 2 && name[1] 
 // as typed, with its case and blanks, which the DOS rules would lose.
 bool NamesHostEntry(std::string_view argument, const std::string& working_directory) {
   if (argument.find_first_of("\\:") != std::string_view::npos) return false;
+  // A name the DOS rules keep as it is names the same file either way, and
+  // a list of many such names costs no look-up each.
+  if (argument.find('.') != std::string_view::npos &&
+      argument.find_first_of(" abcdefghijklmnopqrstuvwxyz") == std::string_view::npos)
+    return false;
   std::error_code error;
   return fs::exists(fs::path(working_directory) / fs::path(argument), error);
 }

@@ -2,6 +2,7 @@
 
 #include <array>        // for array
 #include <cstdint>      // for uint8_t
+#include <optional>     // for optional
 #include <string_view>  // for string_view
 
 #include "cli/exit_codes.h"
@@ -31,12 +32,35 @@ BatchFault Unreadable(const std::string& name, int dos_error) {
 }
 
 // The start-up's check of line 1, which the file menu passes before "P".
-bool HasSignature(platform::DosFile& file) {
-  std::array<std::uint8_t, kSignatureReadLength> buffer{};
-  const auto read = file.Read(buffer);
-  if (!read) return false;
-  DataFileReader reader(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*read)));
+bool HasSignature(const std::string& contents) {
+  DataFileReader reader(contents.substr(0, kSignatureReadLength));
   return reader.ReadLine(kSignatureReadLength) == kSignature;
+}
+
+bool HasSignature(platform::DosFileSystem& files, const std::string& name) {
+  auto file = files.OpenRead(name);
+  if (!file) return false;
+  std::array<std::uint8_t, kSignatureReadLength> buffer{};
+  const auto read = file->Read(buffer);
+  return read && HasSignature(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*read)));
+}
+
+// Data files are small; a larger file is read as the print command reads
+// it, block by block and only as far as the lines used.
+constexpr std::size_t kWholeFileLimit = 1 << 20;
+
+// The whole file, or nothing when it is larger than the limit.
+platform::IoResult<std::optional<std::string>> ReadWhole(platform::DosFile& file) {
+  std::string contents;
+  std::array<std::uint8_t, 4096> block{};
+  while (contents.size() <= kWholeFileLimit) {
+    const auto got = file.Read(block);
+    if (!got) return got.error();
+    contents.append(reinterpret_cast<const char*>(block.data()), *got);
+    // A block read fills the buffer unless the file ends first.
+    if (*got < block.size()) return std::optional<std::string>(std::move(contents));
+  }
+  return std::optional<std::string>();
 }
 
 }  // namespace
@@ -49,17 +73,22 @@ std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& 
   if (IsReservedDeviceName(name))
     return Fault(kExitRefused, name, "conflicts with a reserved DOS name.");
 
-  {
-    auto file = files.OpenRead(name);
-    if (!file) return Unreadable(name, platform::Code(file.error()));
-    if (auto host_path = files.HostPath(name)) report.host_path = std::move(*host_path);
-    if (!HasSignature(*file))
-      return Fault(kExitRefused, name,
-                   "This file exists, but is not a valid DORVAK data file; or its version "
-                   "number is not compatible with the present release of DORVAK.");
-  }
+  // Opened and resolved once: the checks of the start-up and of the print
+  // command both read these bytes.
+  auto file = files.OpenRead(name, &report.host_path);
+  if (!file) return Unreadable(name, platform::Code(file.error()));
+  auto contents = ReadWhole(*file);
+  if (!contents) return Unreadable(name, platform::Code(contents.error()));
+  if (const auto closed = file->Close(); closed != platform::DosError::kNone)
+    return Unreadable(name, platform::Code(closed));
+  if (*contents ? !HasSignature(**contents) : !HasSignature(files, name))
+    return Fault(kExitRefused, name,
+                 "This file exists, but is not a valid DORVAK data file; or its version "
+                 "number is not compatible with the present release of DORVAK.");
 
-  if (const auto fault = ReadSpec(files, name, report.spec, &report.scale_word)) {
+  if (const auto fault =
+          *contents ? ReadSpecText(std::move(**contents), report.spec, &report.scale_word)
+                    : ReadSpec(files, name, report.spec, &report.scale_word)) {
     if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
     return Fault(kExitRefused, name, fault->refusal);
   }

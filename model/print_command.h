@@ -31,6 +31,9 @@ struct SpecFault {
 // the amounts are as entered).
 std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
                                   GraphSpec& spec, std::string* scale_word = nullptr);
+// The same over a whole file read already.
+std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec,
+                                      std::string* scale_word = nullptr);
 // The message of a curve that fails its checks, or nothing.
 std::optional<std::string_view> CurveSpecFault(const GraphSpec& spec, int curve);
 // The message of a request whose results cannot make a report (numbers out of

@@ -26,14 +26,8 @@ std::optional<double> Real(DataFileReader& reader) {
   return parsed.value;
 }
 
-}  // namespace
-
-std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
-                                  GraphSpec& spec, std::string* scale_word) {
-  auto file = files.OpenRead(file_name);
-  if (!file) return IoStop(file.error());
-  // Read block by block, only as far as the lines used.
-  DataFileReader reader(*file);
+// The titles and curves, as far as the lines used.
+std::optional<SpecFault> ReadSpecLines(DataFileReader& reader, GraphSpec& spec) {
   reader.ReadLine(0);  // the signature, checked at start-up
   spec.Title = reader.ReadLine(kSpecTextLength);
   spec.Subtitle = reader.ReadLine(kSpecTextLength);
@@ -60,8 +54,10 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
     }
     if (const auto message = CurveSpecFault(spec, k)) return Refusal(*message);
   }
+  return std::nullopt;
+}
 
-  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
+std::optional<SpecFault> ScaleSpec(GraphSpec& spec, std::string* scale_word) {
   if (scale_word) {
     // The same scaling over an empty title leaves the word and a blank.
     GraphSpec probe = spec;
@@ -78,6 +74,26 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
       return Refusal(kScaleRangeMessage);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
+                                  GraphSpec& spec, std::string* scale_word) {
+  auto file = files.OpenRead(file_name);
+  if (!file) return IoStop(file.error());
+  // Read block by block, only as far as the lines used.
+  DataFileReader reader(*file);
+  if (auto fault = ReadSpecLines(reader, spec)) return fault;
+  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
+  return ScaleSpec(spec, scale_word);
+}
+
+std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec,
+                                      std::string* scale_word) {
+  DataFileReader reader(std::move(contents));
+  if (auto fault = ReadSpecLines(reader, spec)) return fault;
+  return ScaleSpec(spec, scale_word);
 }
 
 platform::MaybeEnd ReadSpecFromFile(platform::Pc& pc, const std::string& file_name,
