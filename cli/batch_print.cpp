@@ -2,11 +2,14 @@
 
 #include <cerrno>        // for errno
 #include <cstring>       // for strerror
-#include <filesystem>    // for equivalent
+#include <filesystem>    // for equivalent, is_directory
+#include <set>           // for set
 #include <string>        // for string
 #include <system_error>  // for error_code
 #include <variant>       // for get_if
 
+#include "cli/data_file_argument.h"
+#include "cli/data_file_list.h"
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
 #include "cli/pdf_output.h"
@@ -49,8 +52,15 @@ int Say(std::FILE* err, int exit_code, const std::string& line) {
 }
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() &&
-         std::fflush(stream) == 0;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+}
+
+bool WriteAndFlush(std::FILE* stream, const std::string& bytes) {
+  return WriteAll(stream, bytes) && std::fflush(stream) == 0;
+}
+
+int StandardOutputFailed(std::FILE* err) {
+  return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
 }
 
 bool EndsWithPdf(const std::string& path) {
@@ -58,6 +68,12 @@ bool EndsWithPdf(const std::string& path) {
   std::string end = path.substr(path.size() - 4);
   for (char& ch : end) ch = UpperCase(ch);
   return end == ".PDF";
+}
+
+// Where a report went, after it is sent; --quiet drops it.
+void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& report,
+              const std::string& place) {
+  if (!line.quiet) Say(err, kExitDone, "dv927: " + report.file_name + ": the report went to " + place);
 }
 
 int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
@@ -71,19 +87,17 @@ int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err
   return kExitDone;
 }
 
-// The DVPRPORT device, as the print job opens it; a printer that does not
-// take the first line fails at once, since no one is there to answer Retry.
-int ToPrinter(PreparedReport& report, const platform::Environment& environment,
-              platform::DosFileSystem& files, platform::Clock& clock, std::FILE* err) {
-  const std::string device = CutTo(environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
-  if (device.empty())
-    return Say(err, kExitOutputFailed,
-               "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");
+// The DVPRPORT device, as the print job opens it, one job per report; a
+// printer that does not take the first line fails at once, since no one is
+// there to answer Retry.
+int ToPrinter(const std::string& device, PreparedReport& report, platform::DosFileSystem& files,
+              platform::Clock& clock, std::FILE* err, std::string& place) {
   const auto no_retry = [] { return false; };
-  const PrintJobOutcome job = RunPrintJob(files, clock, device, report.file_name, report.spec,
-                                          report.results, no_retry);
+  PrintJobOutcome job = RunPrintJob(files, clock, device, report.file_name, report.spec,
+                                    report.results, no_retry);
   switch (job.stop) {
     case PrintJobOutcome::Stop::kDone:
+      place = std::move(job.place);
       return kExitDone;
     case PrintJobOutcome::Stop::kFirstLine:
       return Say(err, kExitOutputFailed,
@@ -97,54 +111,122 @@ int ToPrinter(PreparedReport& report, const platform::Environment& environment,
              "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
 }
 
-}  // namespace
+// --output names a folder: several files, a trailing "/", or an existing
+// folder.
+bool OutputIsFolder(const CommandLine& line) {
+  if (!line.output || *line.output == "-") return false;
+  if (line.SeveralFiles() || line.output->ends_with('/')) return true;
+  std::error_code ignored;
+  return std::filesystem::is_directory(*line.output, ignored);
+}
 
-int BatchPrint(const CommandLine& line, const platform::Environment& environment,
-               platform::DosFileSystem& files, platform::Clock& clock, std::FILE* out,
-               std::FILE* err) {
-  auto prepared = PrepareReport(files, line.data_file);
-  if (const auto* fault = std::get_if<BatchFault>(&prepared))
-    return Say(err, fault->exit_code, fault->message);
-  PreparedReport& report = std::get<PreparedReport>(prepared);
+// The report's path in the folder: the data file's name with .ps or .pdf.
+std::string ReportPathInFolder(const std::string& folder, const PreparedReport& report, bool pdf) {
+  std::filesystem::path name = std::filesystem::path(report.host_path).filename();
+  name.replace_extension(pdf ? ".pdf" : ".ps");
+  return (std::filesystem::path(folder) / name).string();
+}
 
-  if (!line.output) return ToPrinter(report, environment, files, clock, err);
-
-  const std::string& path = *line.output;
-  // The data file is read whole before anything is written, so a report
-  // written over it would leave only the report.
-  if (const auto data_path = files.HostPath(report.file_name); data_path && path != "-") {
+// One data file's report to a host path, a folder or standard output.
+int ToOutput(const CommandLine& line, const platform::Environment& environment,
+             platform::Clock& clock, const BatchStreams& streams, PreparedReport& report,
+             std::set<std::string>& written) {
+  const bool folder = OutputIsFolder(line);
+  const bool pdf = line.pdf || (!folder && EndsWithPdf(*line.output));
+  const std::string path = folder ? ReportPathInFolder(*line.output, report, pdf) : *line.output;
+  std::FILE* err = streams.err;
+  if (path != "-") {
+    // The data file is read whole before anything is written, so a report
+    // written over it would leave only the report.
     std::error_code ignored;
-    if (std::filesystem::equivalent(*data_path, path, ignored))
+    if (std::filesystem::equivalent(report.host_path, path, ignored))
       return Say(err, kExitUsage, "dv927: --output " + path + " is the data file itself");
+    // Two data files of one name in different folders would share a report.
+    if (folder && !written.insert(path).second)
+      return Say(err, kExitOutputFailed,
+                 "dv927: " + report.file_name + ": its report " + path +
+                     " would replace that of an earlier file of the same name");
   }
 
   StringSink sink;
   WriteReport(sink, clock, report);
-  if (path == "-") {
-    if (!WriteAll(out, sink.bytes()))
-      return Say(err, kExitOutputFailed,
-                 std::string("dv927: standard output: ") + std::strerror(errno));
-    return kExitDone;
-  }
-  if (EndsWithPdf(path)) {
+  if (path == "-") return WriteAndFlush(streams.out, sink.bytes()) ? kExitDone : StandardOutputFailed(err);
+  if (pdf) {
     if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
       return Say(err, kExitOutputFailed, "dv927: " + *why);
-    return kExitDone;
+  } else if (const int code = ToHostFile(sink.bytes(), path, err); code != kExitDone) {
+    return code;
   }
-  return ToHostFile(sink.bytes(), path, err);
+  SayWhere(line, err, report, path);
+  return kExitDone;
 }
 
-int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files, std::FILE* out,
-                   std::FILE* err) {
-  const auto prepared = PrepareReport(files, line.data_file);
-  if (const auto* fault = std::get_if<BatchFault>(&prepared))
-    return Say(err, fault->exit_code, fault->message);
-  const std::string text =
-      EstimatesText(std::get<PreparedReport>(prepared), line.format, line.points);
-  if (!WriteAll(out, text))
-    return Say(err, kExitOutputFailed,
-               std::string("dv927: standard output: ") + std::strerror(errno));
-  return kExitDone;
+// Each data file of the command line, read and fitted, handed to use; the
+// worst exit code. A fault is said on err and the next file comes. use
+// gives an exit code; kStop from it ends the run at once.
+constexpr int kStop = -1;
+
+template <typename Use>
+int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
+                    const BatchStreams& streams, Use use) {
+  int worst = kExitDone;
+  DataFileList names(line, streams.in);
+  while (const auto argument = names.Next()) {
+    const std::string dos_name = DataFileDosName(files, *argument, streams.working_directory);
+    auto prepared = PrepareReport(files, dos_name);
+    if (const auto* fault = std::get_if<BatchFault>(&prepared)) {
+      worst = WorseExit(worst, Say(streams.err, fault->exit_code, fault->message));
+      continue;
+    }
+    const int code = use(std::get<PreparedReport>(prepared));
+    if (code == kStop) return kExitOutputFailed;
+    worst = WorseExit(worst, code);
+  }
+  if (names.error()) worst = WorseExit(worst, Say(streams.err, kExitUnreadable, *names.error()));
+  return worst;
+}
+
+}  // namespace
+
+int BatchPrint(const CommandLine& line, const platform::Environment& environment,
+               platform::DosFileSystem& files, platform::Clock& clock,
+               const BatchStreams& streams) {
+  if (line.output) {
+    std::set<std::string> written;
+    return ForEachDataFile(line, files, streams, [&](PreparedReport& report) {
+      return ToOutput(line, environment, clock, streams, report, written);
+    });
+  }
+  const std::string device = CutTo(environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
+  if (device.empty())
+    return Say(streams.err, kExitOutputFailed,
+               "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");
+  return ForEachDataFile(line, files, streams, [&](PreparedReport& report) {
+    std::string place;
+    const int code = ToPrinter(device, report, files, clock, streams.err, place);
+    if (code == kExitDone) SayWhere(line, streams.err, report, place);
+    return code;
+  });
+}
+
+int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files,
+                   const BatchStreams& streams) {
+  EstimatesWriter writer(line.format, line.points, line.SeveralFiles());
+  // Lines reach a reader as each file is done only where they are meant to.
+  const bool flush_each = line.format == EstimatesFormat::kJsonl;
+  if (!WriteAll(streams.out, writer.Start())) return StandardOutputFailed(streams.err);
+  const int worst = ForEachDataFile(line, files, streams, [&](const PreparedReport& report) {
+    const bool written = flush_each ? WriteAndFlush(streams.out, writer.Entry(report))
+                                    : WriteAll(streams.out, writer.Entry(report));
+    if (!written) {
+      StandardOutputFailed(streams.err);
+      return kStop;
+    }
+    return kExitDone;
+  });
+  if (worst == kExitOutputFailed && std::ferror(streams.out)) return worst;
+  if (!WriteAndFlush(streams.out, writer.Finish())) return StandardOutputFailed(streams.err);
+  return worst;
 }
 
 }  // namespace dorvak::cli

@@ -1,8 +1,11 @@
-// dv927 --print: the report the interactive "P" prints, made without a
-// terminal, to a file, standard output, a PDF, or the DVPRPORT printer.
+// dv927 --print and --estimates: the reports and estimates the interactive
+// program makes, for any number of data files, without a terminal. A file
+// that cannot be read or is refused is one line on err; the others are done
+// still, and the exit code is the worst that happened (exit_codes.h).
 #pragma once
 
 #include <cstdio>  // for FILE
+#include <string>  // for string
 
 #include "cli/command_line.h"
 #include "platform/dos_files.h"
@@ -11,13 +14,18 @@
 
 namespace dorvak::cli {
 
-// The exit code; the report on out for "--output -", messages on err.
-int BatchPrint(const CommandLine& line, const platform::Environment& environment,
-               platform::DosFileSystem& files, platform::Clock& clock, std::FILE* out,
-               std::FILE* err);
+struct BatchStreams {
+  std::FILE* in;   // the names of --files-from -
+  std::FILE* out;  // the estimates; the report for "--output -"
+  std::FILE* err;  // one line per fault, and where each report went
+  std::string working_directory;  // the host's, absolute: relative host paths start here
+};
 
-// dv927 --estimates.
-int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files, std::FILE* out,
-                   std::FILE* err);
+int BatchPrint(const CommandLine& line, const platform::Environment& environment,
+               platform::DosFileSystem& files, platform::Clock& clock,
+               const BatchStreams& streams);
+
+int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files,
+                   const BatchStreams& streams);
 
 }  // namespace dorvak::cli

@@ -31,7 +31,37 @@ std::optional<EstimatesFormat> FormatNamed(const std::string& name) {
   if (name == "text") return EstimatesFormat::kText;
   if (name == "csv") return EstimatesFormat::kCsv;
   if (name == "json") return EstimatesFormat::kJson;
+  if (name == "jsonl") return EstimatesFormat::kJsonl;
   return std::nullopt;
+}
+
+// The checks between options, once all are read; the fault, or nothing.
+std::optional<std::string> Conflict(const CommandLine& line, bool format_given) {
+  const bool files = !line.data_files.empty() || line.files_from;
+  switch (line.action) {
+    case Action::kInteractive:
+      if (format_given || line.points || line.output || line.pdf || line.quiet || line.files_from)
+        return "options need --print or --estimates";
+      if (line.data_files.size() > 1)
+        return "the full-screen program takes one data file; --estimates and --print take "
+               "several";
+      return std::nullopt;
+    case Action::kPrint:
+      if (!files) return "--print needs a data file";
+      if (format_given || line.points) return "--format and --points go with --estimates";
+      if (line.output == "-" && line.SeveralFiles())
+        return "--output - takes one data file; give a folder for several";
+      return std::nullopt;
+    case Action::kEstimates:
+      if (!files) return "--estimates needs a data file";
+      if (line.output) return "--output goes with --print";
+      if (line.pdf || line.quiet) return "--pdf and --quiet go with --print";
+      if (line.points && line.format == EstimatesFormat::kText && line.SeveralFiles())
+        return "--points with several files needs --format csv, json or jsonl";
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -50,17 +80,35 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   }
 
   bool format_given = false;
+  bool options_ended = false;
+  // Where the names that are not options go; an option that takes a list
+  // of its own would point this elsewhere.
+  std::vector<std::string>* operands = &line.data_files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+      operands->push_back(arg);
+      continue;
+    }
     const bool print = IsOption(arg, "--print");
-    if (print || IsOption(arg, "--estimates")) {
+    if (arg == "--") {
+      options_ended = true;
+    } else if (print || IsOption(arg, "--estimates")) {
       const std::string name = print ? "--print" : "--estimates";
-      if (line.action != Action::kInteractive)
+      const Action action = print ? Action::kPrint : Action::kEstimates;
+      if (line.action != Action::kInteractive && line.action != action)
         return UsageError(program, "give only one of --print and --estimates");
-      const auto file = OptionValue(args, i, name);
-      if (!file || file->empty()) return UsageError(program, name + " needs a data file");
-      line.action = print ? Action::kPrint : Action::kEstimates;
-      line.data_file = *file;
+      line.action = action;
+      if (arg.size() > name.size()) {  // --print=FILE
+        if (arg.size() == name.size() + 1) return UsageError(program, name + " needs a data file");
+        operands->push_back(arg.substr(name.size() + 1));
+      }
+    } else if (IsOption(arg, "--files-from")) {
+      if (line.files_from) return UsageError(program, "--files-from is given twice");
+      const auto list = OptionValue(args, i, "--files-from");
+      if (!list || list->empty())
+        return UsageError(program, "--files-from needs a file of names, or - for standard input");
+      line.files_from = *list;
     } else if (IsOption(arg, "--output") || arg == "-o") {
       if (line.output) return UsageError(program, "--output is given twice");
       const auto path = OptionValue(args, i, arg == "-o" ? "-o" : "--output");
@@ -69,29 +117,25 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       line.output = *path;
     } else if (IsOption(arg, "--format")) {
       const auto value = OptionValue(args, i, "--format");
-      if (!value) return UsageError(program, "--format needs text, csv or json");
+      if (!value) return UsageError(program, "--format needs text, csv, json or jsonl");
       const auto format = FormatNamed(*value);
       if (!format)
-        return UsageError(program, "unknown format '" + *value + "' (text, csv or json)");
+        return UsageError(program, "unknown format '" + *value + "' (text, csv, json or jsonl)");
       line.format = *format;
       format_given = true;
     } else if (arg == "--points") {
       line.points = true;
+    } else if (arg == "--pdf") {
+      line.pdf = true;
+    } else if (arg == "--quiet" || arg == "-q") {
+      line.quiet = true;
     } else if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
       return UsageError(program, arg + " stands alone");
-    } else if (!arg.empty() && arg[0] == '-') {
-      return UsageError(program, "unknown option '" + arg + "'");
     } else {
-      return UsageError(program, "unexpected argument '" + arg + "'");
+      return UsageError(program, "unknown option '" + arg + "'");
     }
   }
-
-  if (line.action == Action::kInteractive)
-    return UsageError(program, "options need --print or --estimates");
-  if (line.action == Action::kPrint && (format_given || line.points))
-    return UsageError(program, "--format and --points go with --estimates");
-  if (line.action == Action::kEstimates && line.output)
-    return UsageError(program, "--output goes with --print");
+  if (const auto fault = Conflict(line, format_given)) return UsageError(program, *fault);
   return line;
 }
 
@@ -112,29 +156,42 @@ CommandLine ParseDvinstallArguments(const std::vector<std::string>& args) {
 }
 
 std::string Dv927Usage() {
-  return "Usage: dv927                         the full-screen program\n"
-         "       dv927 --print FILE.DAT [--output PATH|-]\n"
-         "       dv927 --estimates FILE.DAT [--format text|csv|json] [--points]\n"
+  return "Usage: dv927 [FILE.DAT]              the full-screen program\n"
+         "       dv927 --print FILE.DAT... [--output PATH|FOLDER/|-] [--pdf] [--quiet]\n"
+         "       dv927 --estimates FILE.DAT... [--format text|csv|json|jsonl] [--points]\n"
          "       dv927 --help | --version\n"
          "\n"
          "DORVAK fits a shifted lognormal distribution through the F95 and F05\n"
          "fractiles of one or two uncertain quantities and prints a two-page\n"
          "PostScript report.\n"
          "\n"
-         "  --print FILE.DAT     print the data file's report, as P does: on the\n"
-         "                       printer that DVPRPORT names, or with --output to\n"
-         "                       PATH (a PDF when PATH ends in .pdf) or - for\n"
-         "                       standard output\n"
-         "  --estimates FILE.DAT write the fitted estimates of each curve on\n"
-         "                       standard output, in the report's units\n"
-         "  --format FORMAT      text (the default), csv or json\n"
+         "  FILE.DAT             alone: start the full-screen program on it, as if\n"
+         "                       its name had been typed at the title screen\n"
+         "  --print FILE.DAT...  print each data file's report, as P does: one job\n"
+         "                       each on the printer that DVPRPORT names, or with\n"
+         "                       --output to PATH (a PDF when PATH ends in .pdf),\n"
+         "                       to FOLDER/ as NAME.ps each, or - for standard output;\n"
+         "                       each report's destination is said on standard error\n"
+         "  --pdf                PDF reports (NAME.pdf in FOLDER/)\n"
+         "  --quiet, -q          do not say where each report went\n"
+         "  --estimates FILE.DAT...\n"
+         "                       write the fitted estimates of each curve on\n"
+         "                       standard output, in the report's units, as one\n"
+         "                       table for all the files\n"
+         "  --format FORMAT      text (the default), csv, json, or jsonl (one json\n"
+         "                       object a line, written as each file is done)\n"
          "  --points             also the 70 points of each curve\n"
+         "  --files-from LIST    also the data files named in LIST, one a line;\n"
+         "                       - reads the names from standard input\n"
+         "  --                   every argument after it is a data file\n"
          "\n"
-         "FILE.DAT is named as on the title screen: upper case, .DAT added, the\n"
-         "current folder in front; drive C: is $HOME, and Z:/path is any host path.\n"
-         "Exit status: 0 done, 1 the file is refused, 2 wrong arguments,\n"
-         "3 the file cannot be read, 4 the printer or output failed.\n"
-         "See dv927(1).\n";
+         "FILE.DAT is a host path when it holds a / or names a file in the\n"
+         "current folder as typed; otherwise a DOS name, as on the title screen:\n"
+         "upper case, .DAT added, the current folder in front; drive C: is $HOME,\n"
+         "Z: the host's root.\n"
+         "Exit status: 0 done, 1 a file is refused, 2 wrong arguments, 3 a file\n"
+         "cannot be read, 4 the printer or output failed; with several files the\n"
+         "worst that happened, in the order 4, 3, 1, 0. See dv927(1).\n";
 }
 
 std::string DvinstallUsage() {

@@ -1,5 +1,6 @@
 // The command lines of dv927 and dvinstall. Without arguments both are the
-// full-screen programs; everything else here runs without a terminal.
+// full-screen programs; everything else here runs without a terminal, but
+// for "dv927 FILE", the full-screen program started on that file.
 #pragma once
 
 #include <optional>  // for optional
@@ -11,15 +12,24 @@ namespace dorvak::cli {
 inline constexpr const char* kProgramVersion = "92.7";
 
 enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kUsageError };
-enum class EstimatesFormat { kText, kCsv, kJson };
+enum class EstimatesFormat { kText, kCsv, kJson, kJsonl };
 
 struct CommandLine {
   Action action = Action::kInteractive;
-  std::string data_file;              // --print and --estimates
-  std::optional<std::string> output;  // --print: a host path, or "-"
+  // --print and --estimates: the data files in the order given; kInteractive:
+  // at most one, the file to start on.
+  std::vector<std::string> data_files;
+  std::optional<std::string> files_from;  // a list of names, one a line; "-" is stdin
+  std::optional<std::string> output;      // --print: a host path, a folder, or "-"
+  bool pdf = false;                       // --print: PDF reports
+  bool quiet = false;                     // --print: no line saying where a report went
   EstimatesFormat format = EstimatesFormat::kText;
   bool points = false;  // --estimates: the 70 curve points too
   std::string error;    // kUsageError: the one line for standard error
+
+  // More than one report or table row source: the outputs take their
+  // several-file form (a json array, a text table, a folder of reports).
+  bool SeveralFiles() const { return files_from.has_value() || data_files.size() > 1; }
 };
 
 // The arguments after the program's name.

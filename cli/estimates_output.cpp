@@ -3,8 +3,10 @@
 #include <array>        // for array
 #include <cmath>        // for isfinite
 #include <cstdint>      // for uint8_t
+#include <charconv>     // for to_chars
 #include <cstdio>       // for snprintf
 #include <string_view>  // for string_view
+#include <utility>      // for pair
 
 #include "model/axis_scaling.h"
 #include "platform/cp437.h"
@@ -22,12 +24,7 @@ constexpr std::string_view kNoMode = "--------";
 // the quantity is certain to exist.
 bool HasUncondMode(const CurveSpec& curve) { return curve.MP == 1; }
 
-// Every digit a double carries, so a value read back is the same value.
-std::string FullPrecision(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.17g", x);
-  return text;
-}
+std::string FullPrecision(double x) { return ShortestNumber(x); }
 
 std::string JsonNumber(double x) { return std::isfinite(x) ? FullPrecision(x) : "null"; }
 
@@ -44,9 +41,10 @@ std::string Utf8(std::string_view cp437) {
   return text;
 }
 
-std::string JsonString(std::string_view cp437) {
+// Host paths are in the locale's characters already.
+std::string JsonStringOfUtf8(std::string_view utf8) {
   std::string text = "\"";
-  for (const char ch : Utf8(cp437)) {
+  for (const char ch : utf8) {
     const auto byte = static_cast<std::uint8_t>(ch);
     if (ch == '"' || ch == '\\') {
       text += '\\';
@@ -60,6 +58,20 @@ std::string JsonString(std::string_view cp437) {
     }
   }
   return text + "\"";
+}
+
+std::string JsonString(std::string_view cp437) { return JsonStringOfUtf8(Utf8(cp437)); }
+
+// A field that holds a comma, a quote or a line end is quoted, its quotes
+// doubled.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
 }
 
 // The four estimates and seven fractiles of one side (conditional or not).
@@ -89,6 +101,7 @@ std::string Text(const PreparedReport& report, bool points) {
   const GraphSpec& spec = report.spec;
   std::string out;
   out += "Data file  " + Utf8(report.file_name) + "\n";
+  out += "Host path  " + report.host_path + "\n";
   out += "Title      " + Utf8(spec.Title) + "\n";
   out += "Subtitle   " + Utf8(spec.Subtitle) + "\n";
   out += "X axis     " + Utf8(UpperCase(spec.Xlabel)) + "\n";
@@ -125,8 +138,8 @@ std::string Text(const PreparedReport& report, bool points) {
   return out;
 }
 
-std::string Csv(const PreparedReport& report, bool points) {
-  std::string out = "curve,scale,MP,Shift,F95,F05,Mu,Sigma";
+std::string CsvHeader(bool points) {
+  std::string out = "file,host_path,curve,scale,MP,Shift,F95,F05,Mu,Sigma";
   for (const std::string_view side : {"Cond", "Uncond"}) {
     for (const std::string_view name : {"Mean", "Median", "Mode", "SD"})
       out += "," + std::string(side) + std::string(name);
@@ -136,11 +149,16 @@ std::string Csv(const PreparedReport& report, bool points) {
     for (int p = 1; p <= kCurvePoints; ++p) out += ",X" + std::to_string(p);
     for (int p = 1; p <= kCurvePoints; ++p) out += ",Prob" + std::to_string(p);
   }
-  out += "\n";
+  return out + "\n";
+}
+
+std::string CsvRows(const PreparedReport& report, bool points) {
+  const std::string file = CsvField(Utf8(report.file_name)) + "," + CsvField(report.host_path);
+  std::string out;
   for (int k = 0; k < report.spec.CurveCount; ++k) {
     const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
-    out += std::to_string(k + 1) + "," + report.scale_word;
+    out += file + "," + std::to_string(k + 1) + "," + report.scale_word;
     for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma})
       out += "," + FullPrecision(x);
     for (const Side& side : {Conditional(r), Unconditional(r, c)}) {
@@ -169,9 +187,13 @@ std::string JsonSide(const Side& side) {
   return out + "}}";
 }
 
-std::string Json(const PreparedReport& report, bool points) {
+// One file's object; a line of its own when one_line.
+std::string Json(const PreparedReport& report, bool points, bool one_line) {
+  const std::string newline = one_line ? "" : "\n";
+  const std::string indent = one_line ? "" : "  ";
   const GraphSpec& spec = report.spec;
   std::string out = "{\"file\": " + JsonString(report.file_name) +
+                    ", \"host_path\": " + JsonStringOfUtf8(report.host_path) +
                     ", \"title\": " + JsonString(spec.Title) +
                     ", \"subtitle\": " + JsonString(spec.Subtitle) +
                     ", \"xlabel\": " + JsonString(UpperCase(spec.Xlabel)) +
@@ -180,14 +202,14 @@ std::string Json(const PreparedReport& report, bool points) {
     const CurveSpec& c = spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
     out += k ? ", " : "";
-    out += "\n  {\"curve\": " + std::to_string(k + 1) + ", \"MP\": " + JsonNumber(c.MP) +
-           ", \"Shift\": " + JsonNumber(c.Shift) + ", \"F95\": " + JsonNumber(c.F95) +
-           ", \"F05\": " + JsonNumber(c.F05) + ", \"Mu\": " + JsonNumber(r.Mu) +
-           ", \"Sigma\": " + JsonNumber(r.Sigma) +
-           ",\n   \"conditional\": " + JsonSide(Conditional(r)) +
-           ",\n   \"unconditional\": " + JsonSide(Unconditional(r, c));
+    out += newline + indent + "{\"curve\": " + std::to_string(k + 1) +
+           ", \"MP\": " + JsonNumber(c.MP) + ", \"Shift\": " + JsonNumber(c.Shift) +
+           ", \"F95\": " + JsonNumber(c.F95) + ", \"F05\": " + JsonNumber(c.F05) +
+           ", \"Mu\": " + JsonNumber(r.Mu) + ", \"Sigma\": " + JsonNumber(r.Sigma) + "," +
+           newline + indent + " \"conditional\": " + JsonSide(Conditional(r)) + "," + newline +
+           indent + " \"unconditional\": " + JsonSide(Unconditional(r, c));
     if (points) {
-      out += ",\n   \"points\": [";
+      out += "," + newline + indent + " \"points\": [";
       for (std::size_t p = 0; p < kCurvePoints; ++p)
         out += (p ? ", " : "") + std::string("{\"x\": ") + JsonNumber(r.CurveX[p]) +
                ", \"probability\": " + JsonNumber(r.CurveProb[p]) + "}";
@@ -195,21 +217,89 @@ std::string Json(const PreparedReport& report, bool points) {
     }
     out += "}";
   }
-  return out + "\n]}\n";
+  return out + newline + "]}";
+}
+
+// The table of many files: two lines per curve, the name last, since its
+// width is not known before the last file is read.
+constexpr std::size_t kTableNumberWidth = 11;
+
+std::string TableHead() {
+  std::string out = "Curve  Estimates    ";
+  for (const std::string_view name :
+       {"MP", "Mean", "Median", "Mode", "Std dev", "F95", "F50", "F05"})
+    out += RightAligned(std::string(name), kTableNumberWidth);
+  return out + "  Amounts     Data file\n";
+}
+
+std::string TableRows(const PreparedReport& report) {
+  std::string out;
+  const std::string amounts =
+      Padded(report.scale_word.empty() ? std::string("as entered") : report.scale_word, 10);
+  for (int k = 0; k < report.spec.CurveCount; ++k) {
+    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
+    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
+    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
+                                                        {"unconditional", Unconditional(r, c)}};
+    for (const auto& [side_name, side] : sides) {
+      out += RightAligned(std::to_string(k + 1), 5) + "  " + Padded(std::string(side_name), 13);
+      for (const double x : {c.MP, side.mean, side.median})
+        out += RightAligned(FormatValue(x), kTableNumberWidth);
+      out += RightAligned(side.has_mode ? FormatValue(side.mode) : std::string(kNoMode),
+                          kTableNumberWidth);
+      for (const double x : {side.sd, side.fractiles[0], side.fractiles[3], side.fractiles[6]})
+        out += RightAligned(FormatValue(x), kTableNumberWidth);
+      out += "  " + amounts + "  " + Utf8(report.file_name) + "\n";
+    }
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string EstimatesText(const PreparedReport& report, EstimatesFormat format, bool points) {
-  switch (format) {
+std::string ShortestNumber(double x) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, x);
+  return std::string(text, result.ptr);
+}
+
+EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several)
+    : format_(format), points_(points), several_(several) {}
+
+std::string EstimatesWriter::Start() const {
+  switch (format_) {
     case EstimatesFormat::kCsv:
-      return Csv(report, points);
+      return CsvHeader(points_);
     case EstimatesFormat::kJson:
-      return Json(report, points);
+      return several_ ? "[" : "";
+    case EstimatesFormat::kJsonl:
+      return "";
     case EstimatesFormat::kText:
       break;
   }
-  return Text(report, points);
+  return several_ ? TableHead() : "";
+}
+
+std::string EstimatesWriter::Entry(const PreparedReport& report) {
+  const bool first = first_;
+  first_ = false;
+  switch (format_) {
+    case EstimatesFormat::kCsv:
+      return CsvRows(report, points_);
+    case EstimatesFormat::kJson:
+      if (!several_) return Json(report, points_, false) + "\n";
+      return (first ? "\n" : ",\n") + Json(report, points_, false);
+    case EstimatesFormat::kJsonl:
+      return Json(report, points_, true) + "\n";
+    case EstimatesFormat::kText:
+      break;
+  }
+  return several_ ? TableRows(report) : Text(report, points_);
+}
+
+std::string EstimatesWriter::Finish() const {
+  if (format_ == EstimatesFormat::kJson && several_) return first_ ? "]\n" : "\n]\n";
+  return "";
 }
 
 }  // namespace dorvak::cli

@@ -1,5 +1,8 @@
 #include "cli/prepared_report.h"
 
+#include <array>        // for array
+#include <cstdint>      // for uint8_t
+#include <optional>     // for optional
 #include <string_view>  // for string_view
 
 #include "cli/exit_codes.h"
@@ -26,27 +29,55 @@ BatchFault Unreadable(const std::string& name, int dos_error) {
   return Fault(kExitUnreadable, name, platform::RuntimeErrorLine(dos_error));
 }
 
+bool HasSignature(platform::DosFileSystem& files, const std::string& name) {
+  auto file = files.OpenRead(name);
+  return file && dorvak::HasSignature(*file);
+}
+
+// Data files are small; a larger file is read as the print command reads
+// it, block by block and only as far as the lines used.
+constexpr std::size_t kWholeFileLimit = 1 << 20;
+
+// The whole file, or nothing when it is larger than the limit.
+platform::IoResult<std::optional<std::string>> ReadWhole(platform::DosFile& file) {
+  std::string contents;
+  std::array<std::uint8_t, 4096> block{};
+  while (contents.size() <= kWholeFileLimit) {
+    const auto got = file.Read(block);
+    if (!got) return got.error();
+    contents.append(reinterpret_cast<const char*>(block.data()), *got);
+    // A block read fills the buffer unless the file ends first.
+    if (*got < block.size()) return std::optional<std::string>(std::move(contents));
+  }
+  return std::optional<std::string>();
+}
+
 }  // namespace
 
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& typed_name) {
+                                                       const std::string& dos_name) {
   PreparedReport report;
-  report.file_name = NormaliseFileName(typed_name, files.CurrentDirectory());
+  report.file_name = dos_name;
   const std::string& name = report.file_name;
   if (IsReservedDeviceName(name))
     return Fault(kExitRefused, name, "conflicts with a reserved DOS name.");
 
-  {
-    auto file = files.OpenRead(name);
-    if (!file) return Unreadable(name, platform::Code(file.error()));
-    if (!HasSignature(*file))
-      return Fault(kExitRefused, name,
-                   "This file exists, but is not a valid DORVAK data file; or its version "
-                   "number is not compatible with the present release of DORVAK.");
-  }
+  // Opened and resolved once: the checks of the start-up and of the print
+  // command both read these bytes.
+  auto file = files.OpenRead(name, &report.host_path);
+  if (!file) return Unreadable(name, platform::Code(file.error()));
+  auto contents = ReadWhole(*file);
+  if (!contents) return Unreadable(name, platform::Code(contents.error()));
+  if (const auto closed = file->Close(); closed != platform::DosError::kNone)
+    return Unreadable(name, platform::Code(closed));
+  if (*contents ? !dorvak::HasSignature(std::string_view(**contents)) : !HasSignature(files, name))
+    return Fault(kExitRefused, name,
+                 "This file exists, but is not a valid DORVAK data file; or its version "
+                 "number is not compatible with the present release of DORVAK.");
 
   PreparedRequest prepared;
-  if (const auto fault = ReadPreparedSpec(files, name, prepared)) {
+  if (const auto fault = *contents ? ReadPreparedSpecText(std::move(**contents), prepared)
+                                   : ReadPreparedSpec(files, name, prepared)) {
     if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
     return Fault(kExitRefused, name, PrintRefusal(fault->refusal));
   }

@@ -1,6 +1,5 @@
 // A data file named on the command line, read, checked and fitted as the
-// print command does it: the same name normalisation as the title screen,
-// the same refusals, the same reader.
+// print command does it: the same refusals, the same reader.
 #pragma once
 
 #include <string>   // for string
@@ -13,6 +12,7 @@ namespace dorvak::cli {
 
 struct PreparedReport {
   std::string file_name;  // normalised, as the report names it
+  std::string host_path;  // the file it resolved to
   GraphSpec spec;         // scaled by powers of 1000
   GraphResults results;
   std::string scale_word;  // "MILLION", "10^-3", or empty when not scaled
@@ -24,7 +24,8 @@ struct BatchFault {
   std::string message;
 };
 
+// dos_name as DataFileDosName gives it.
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& typed_name);
+                                                       const std::string& dos_name);
 
 }  // namespace dorvak::cli

@@ -169,14 +169,18 @@ std::optional<std::string> DataFileReader::ReadToken() {
   return token;
 }
 
+bool HasSignature(std::string_view contents) {
+  DataFileReader reader(std::string(contents.substr(0, kSignatureReadLength)));
+  return reader.ReadLine(kSignatureReadLength) == kSignature;
+}
+
 bool HasSignature(platform::DosFile& file) {
   // Only the first characters of line 1 matter; a huge file is not read
   // whole. A block read fills the buffer unless the file ends first.
   std::array<std::uint8_t, kSignatureReadLength> buffer{};
   const auto read = file.Read(buffer);
   if (!read) return false;
-  DataFileReader reader(std::string(buffer.begin(), buffer.begin() + static_cast<long>(*read)));
-  return reader.ReadLine(kSignatureReadLength) == kSignature;
+  return HasSignature(std::string_view(reinterpret_cast<const char*>(buffer.data()), *read));
 }
 
 bool CheckSignature(Pc& pc, platform::DosFile& file) {

@@ -66,6 +66,8 @@ std::optional<int> ParseWholeNumber(std::string_view token);
 
 // Reads line 1 and compares it with the signature.
 bool HasSignature(platform::DosFile& file);
+// The same over the first bytes of a file read already.
+bool HasSignature(std::string_view contents);
 // The same; on a mismatch shows the explanation, waits for RETURN and yields
 // false.
 bool CheckSignature(Pc& pc, platform::DosFile& file);

@@ -23,14 +23,8 @@ std::optional<double> Real(DataFileReader& reader) {
   return parsed.value;
 }
 
-}  // namespace
-
-std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
-                                  GraphSpec& spec) {
-  auto file = files.OpenRead(file_name);
-  if (!file) return IoStop(file.error());
-  // Read block by block, only as far as the lines used.
-  DataFileReader reader(*file);
+// The titles and curves, as far as the lines used.
+std::optional<SpecFault> ReadSpecLines(DataFileReader& reader, GraphSpec& spec) {
   reader.ReadLine(0);  // the signature, checked at start-up
   spec.Title = reader.ReadLine(kSpecTextLength);
   spec.Subtitle = reader.ReadLine(kSpecTextLength);
@@ -58,9 +52,31 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
     if (const RequestFault fault = CheckCurve(spec, k); fault != RequestFault::kNone)
       return Refusal(fault);
   }
+  return std::nullopt;
+}
 
+std::optional<SpecFault> Prepared(GraphSpec as_read, PreparedRequest& prepared) {
+  prepared = PrepareRequest(std::move(as_read));
+  if (prepared.fault != RequestFault::kNone) return Refusal(prepared.fault);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
+                                  GraphSpec& spec) {
+  auto file = files.OpenRead(file_name);
+  if (!file) return IoStop(file.error());
+  // Read block by block, only as far as the lines used.
+  DataFileReader reader(*file);
+  if (auto fault = ReadSpecLines(reader, spec)) return fault;
   if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
   return std::nullopt;
+}
+
+std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec) {
+  DataFileReader reader(std::move(contents));
+  return ReadSpecLines(reader, spec);
 }
 
 std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
@@ -68,9 +84,13 @@ std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           PreparedRequest& prepared) {
   GraphSpec as_read;
   if (auto fault = ReadSpec(files, file_name, as_read)) return fault;
-  prepared = PrepareRequest(std::move(as_read));
-  if (prepared.fault != RequestFault::kNone) return Refusal(prepared.fault);
-  return std::nullopt;
+  return Prepared(std::move(as_read), prepared);
+}
+
+std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared) {
+  GraphSpec as_read;
+  if (auto fault = ReadSpecText(std::move(contents), as_read)) return fault;
+  return Prepared(std::move(as_read), prepared);
 }
 
 }  // namespace dorvak

@@ -22,10 +22,13 @@ struct SpecFault {
 // read, so a bad curve is refused before a later number can stop the read.
 std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
                                   GraphSpec& spec);
+// The same over the bytes of a whole file read already.
+std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec);
 // The same, then made ready for the pages (scaled, fitted, its results
 // checked): the one road from a data file on disk to a report.
 std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           const std::string& file_name,
                                           PreparedRequest& prepared);
+std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared);
 
 }  // namespace dorvak

@@ -236,10 +236,11 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
   return DosFile(DosFile::Impl::ForDevice(BuiltInDevicePaths(*device)));
 }
 
-IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name) {
+IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name, std::string* host_path) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
   auto host = HostPath(dos_name);
   if (!host) return host.error();
+  if (host_path) *host_path = *host;
   const HostEntry entry = Inspect(*host);
   // Decided from the mode, like read-only files, since root reads anything.
   if (entry.presence == Presence::kFolder || IsSpecial(entry) ||

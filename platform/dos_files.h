@@ -125,7 +125,9 @@ class DosFileSystem {
   // other.
   bool SameFile(std::string_view first, std::string_view second) const;
 
-  IoResult<DosFile> OpenRead(std::string_view dos_name);
+  // With host_path, also the host path the name resolved to (a device's
+  // name leaves it as it was), so that a caller need not resolve it again.
+  IoResult<DosFile> OpenRead(std::string_view dos_name, std::string* host_path = nullptr);
   // Read and write access; a read-only file gives 5, so it counts as absent.
   IoResult<DosFile> OpenReadWrite(std::string_view dos_name);
   // Creates or truncates.

@@ -57,11 +57,17 @@ std::string Join(const std::string& folder, const std::string& name) {
 // the folder) that differs only in letter case.
 // DOS names are code page 437, host names the locale's: an entry matches
 // when its name in code page 437 does.
-std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name) {
-  if (dos_host::Inspect(Join(folder, name)).presence != dos_host::Presence::kMissing) return name;
+// is_folder tells what the match is, so that it need not be looked at again.
+std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name,
+                                      bool& is_folder) {
+  using dos_host::Presence;
+  Presence presence = dos_host::Inspect(Join(folder, name)).presence;
+  is_folder = presence == Presence::kFolder;
+  if (presence != Presence::kMissing) return name;
   const std::string host_name = Cp437ToHostName(name);
-  if (dos_host::Inspect(Join(folder, host_name)).presence != dos_host::Presence::kMissing)
-    return host_name;
+  presence = dos_host::Inspect(Join(folder, host_name)).presence;
+  is_folder = presence == Presence::kFolder;
+  if (presence != Presence::kMissing) return host_name;
   std::optional<std::string> best;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -70,6 +76,7 @@ std::optional<std::string> MatchEntry(const std::string& folder, const std::stri
     const bool same = EqualIgnoringCase(entry, name) || EqualIgnoringCase(HostNameToCp437(entry), name);
     if (same && (!best || entry < *best)) best = std::move(entry);
   }
+  if (best) is_folder = dos_host::Inspect(Join(folder, *best)).presence == Presence::kFolder;
   return best;
 }
 
@@ -114,12 +121,12 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
     std::string folder = root;
     for (const auto& name : walked) folder = Join(folder, name);
     const bool last = i + 1 == tokens.size();
-    auto match = MatchEntry(folder, token);
+    bool is_folder = false;
+    auto match = MatchEntry(folder, token, is_folder);
     if (!match) {
       if (!last) return DosError::kPathNotFound;
       match = Cp437ToHostName(token);
-    } else if (!last &&
-               dos_host::Inspect(Join(folder, *match)).presence != dos_host::Presence::kFolder) {
+    } else if (!last && !is_folder) {
       return DosError::kPathNotFound;
     }
     walked.push_back(std::move(*match));

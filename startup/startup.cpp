@@ -135,11 +135,15 @@ platform::MaybeEnd FileMenu(Pc& pc, const std::string& name) {
   }
 }
 
-platform::ProgramEnd MainLoop(Pc& pc) {
-  for (;;) {
-    TitleScreen(pc);
+platform::ProgramEnd MainLoop(Pc& pc, const std::string& first_name) {
+  for (bool first = true;; first = false) {
     std::string name;
-    if (platform::MaybeEnd end = AskFileName(pc, name)) return *end;
+    if (first && !first_name.empty()) {
+      name = first_name;
+    } else {
+      TitleScreen(pc);
+      if (platform::MaybeEnd end = AskFileName(pc, name)) return *end;
+    }
     ShowFileName(pc, name);
     pc.console.GotoXY(10, 12);
 

@@ -13,8 +13,9 @@ namespace dorvak {
 
 using platform::Pc;
 
-// Runs until a step ends the program.
-platform::ProgramEnd MainLoop(Pc& pc);
+// Runs until a step ends the program. A first_name (normalised) stands for
+// the name typed at the first title screen.
+platform::ProgramEnd MainLoop(Pc& pc, const std::string& first_name = "");
 void TitleScreen(Pc& pc);
 // The normalised name, or the end of the program on an empty entry.
 platform::MaybeEnd AskFileName(Pc& pc, std::string& name);

@@ -1,14 +1,18 @@
 // DV927: the assessment program, in the user's terminal. Without arguments
-// it is the full-screen program; the exit code is 0 on a normal end, the DOS
-// error code after a run-time error. With arguments it prints a report or
-// the estimates without a terminal (cli/).
-#include <cstdio>  // for fprintf, stdout, stderr
-#include <string>  // for string
-#include <vector>  // for vector
+// (or with one data file to start on) it is the full-screen program; the exit
+// code is 0 on a normal end, the DOS error code after a run-time error. With
+// options it prints reports or the estimates without a terminal (cli/).
+#include <csignal>     // for signal, SIGPIPE
+#include <cstdio>      // for fprintf, stdout, stderr
+#include <filesystem>  // for current_path
+#include <string>      // for string
+#include <vector>      // for vector
 
 #include "cli/batch_print.h"
 #include "cli/command_line.h"
+#include "cli/data_file_argument.h"
 #include "cli/exit_codes.h"
+#include "cli/standard_output.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/environment.h"
@@ -21,15 +25,19 @@
 
 namespace {
 
+std::string WorkingDirectory() {
+  std::error_code error;
+  const auto working = std::filesystem::current_path(error);
+  return error ? std::string("/") : working.string();
+}
+
 int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& environment) {
   using dorvak::cli::Action;
   switch (line.action) {
     case Action::kHelp:
-      std::fputs(dorvak::cli::Dv927Usage().c_str(), stdout);
-      return dorvak::cli::kExitDone;
+      return dorvak::cli::WriteStandardOutput("dv927", dorvak::cli::Dv927Usage());
     case Action::kVersion:
-      std::fputs(dorvak::cli::VersionText("dv927").c_str(), stdout);
-      return dorvak::cli::kExitDone;
+      return dorvak::cli::WriteStandardOutput("dv927", dorvak::cli::VersionText("dv927"));
     case Action::kUsageError:
       std::fprintf(stderr, "%s\n", line.error.c_str());
       return dorvak::cli::kExitUsage;
@@ -38,11 +46,13 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
     case Action::kInteractive:
       break;
   }
+  // A reader that goes away shows as a failed write, and so as exit code 4.
+  std::signal(SIGPIPE, SIG_IGN);
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
-  if (line.action == Action::kEstimates)
-    return dorvak::cli::BatchEstimates(line, files, stdout, stderr);
+  const dorvak::cli::BatchStreams streams{stdin, stdout, stderr, WorkingDirectory()};
+  if (line.action == Action::kEstimates) return dorvak::cli::BatchEstimates(line, files, streams);
   platform::HostClock clock;
-  return dorvak::cli::BatchPrint(line, environment, files, clock, stdout, stderr);
+  return dorvak::cli::BatchPrint(line, environment, files, clock, streams);
 }
 
 }  // namespace
@@ -60,12 +70,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
+  const std::string first_name =
+      line.data_files.empty()
+          ? std::string()
+          : dorvak::cli::DataFileDosName(files, line.data_files.front(), WorkingDirectory());
   auto graphics = platform::MakeTerminalGraphics(*session, environment);
   platform::Console console;
   session->Attach(console);
   platform::Pc pc{console,     session->keyboard(), session->speaker(), session->clock(),
                   environment, files,               *graphics};
-  const platform::ProgramEnd end = dorvak::MainLoop(pc);
+  const platform::ProgramEnd end = dorvak::MainLoop(pc, first_name);
   session->Finish(console, end);
   return end.exit_code;
 }

@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
+#include "cli/standard_output.h"
 
 #include "install/run_installer.h"
 #include "platform/console.h"
@@ -40,14 +41,10 @@ int main(int argc, char** argv) {
   using dorvak::cli::Action;
   const auto line =
       dorvak::cli::ParseDvinstallArguments(std::vector<std::string>(argv + 1, argv + argc));
-  if (line.action == Action::kHelp) {
-    std::fputs(dorvak::cli::DvinstallUsage().c_str(), stdout);
-    return dorvak::cli::kExitDone;
-  }
-  if (line.action == Action::kVersion) {
-    std::fputs(dorvak::cli::VersionText("dvinstall").c_str(), stdout);
-    return dorvak::cli::kExitDone;
-  }
+  if (line.action == Action::kHelp)
+    return dorvak::cli::WriteStandardOutput("dvinstall", dorvak::cli::DvinstallUsage());
+  if (line.action == Action::kVersion)
+    return dorvak::cli::WriteStandardOutput("dvinstall", dorvak::cli::VersionText("dvinstall"));
   if (line.action == Action::kUsageError) {
     std::fprintf(stderr, "%s\n", line.error.c_str());
     return dorvak::cli::kExitUsage;

@@ -251,7 +251,7 @@ TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
     std::vector<std::string> header;
     std::istringstream header_fields(header_line);
     for (std::string field; std::getline(header_fields, field, ',');) header.push_back(field);
-    ASSERT_EQ(header.size(), 2u + 6u + 22u + 140u) << header_line;
+    ASSERT_EQ(header.size(), 4u + 6u + 22u + 140u) << header_line;
 
     int rows = 0;
     for (std::string row; std::getline(csv, row);) {

@@ -43,10 +43,12 @@ class Dv927 : public ::testing::Test {
   }
 
   PtyTerminal& Start(int columns = 80, int rows = 25,
-                     std::map<std::string, std::string> environment = {}) {
+                     std::map<std::string, std::string> environment = {},
+                     std::vector<std::string> arguments = {}) {
     environment["HOME"] = home_.path().string();
+    arguments.insert(arguments.begin(), DV927_PATH);
     terminal_ = std::make_unique<PtyTerminal>(PtyTerminal::Options{
-        {DV927_PATH}, work(), std::move(environment), columns, rows});
+        std::move(arguments), work(), std::move(environment), columns, rows});
     return *terminal_;
   }
   PtyTerminal& StartAtTitle() {
@@ -148,6 +150,35 @@ TEST_F(Dv927, TypedNameOpensTheFileMenuAndQEndsTheProgram) {
   t.Send("\x1b[1;5C" "\x1b[99~" "\x01q");  // CTRL-Right, a key the program does not know
   ExpectEndedWith(0);
   EXPECT_EQ(t.Bells(), bells + 2);
+}
+
+// "dv927 NAME" is the name typed at the first title screen; a host path
+// names its file whatever the case, and the title screen comes after.
+TEST_F(Dv927, NameOnTheCommandLineStartsAtItsFileMenu) {
+  AddSample("TEST1.DAT");
+  std::filesystem::create_directory(work() / "sub");
+  AddSample("sub/My data.dat");
+  const struct {
+    std::vector<std::string> arguments;
+    std::string shown;
+  } cases[] = {
+      {{"test1"}, "C:\\WORK\\TEST1.DAT"},
+      {{(work() / "sub/My data.dat").string()}, "C:\\WORK\\sub\\My data.dat"},
+      {{"--", "sub/My data.dat"}, "C:\\WORK\\sub\\My data.dat"},
+  };
+  for (const auto& c : cases) {
+    Start(80, 25, {}, c.arguments);
+    ExpectFileMenu(c.shown);
+    terminal_->Send("Q");
+    ExpectEndedWith(0);
+  }
+  PtyTerminal& t = Start(80, 25, {}, {"brandnew"});
+  ASSERT_TRUE(t.WaitForRow(12, "does not exist. OK to create it?")) << t.ScreenText();
+  EXPECT_EQ(t.Row(9), "            C:\\WORK\\BRANDNEW.DAT");
+  t.Send("n");
+  ASSERT_TRUE(t.WaitForRow(23, "Name of data file")) << t.ScreenText();
+  t.Send("\r");
+  ExpectEndedWith(0);
 }
 
 TEST_F(Dv927, PastedNameIsKeptWhole) {
