@@ -90,10 +90,14 @@ int ToPrinter(PreparedReport& report, const platform::Environment& environment,
     return Say(
         err, kExitOutputFailed,
         "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(channel.error())));
-  if (channel->WriteLine(kReportFirstLine) != platform::DosError::kNone)
+  if (channel->WriteLine(kReportFirstLine) != platform::DosError::kNone) {
+    // A CUPS port without libcups says so; any other port is off-line.
+    if (const std::string where = channel->Whereabouts(); !where.empty())
+      return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + where);
     return Say(
         err, kExitOutputFailed,
         "dv927: the printer " + device + " does not respond; it may be off-line, or turned off");
+  }
   DosFileSink sink(*channel);
   auto error = WriteSummaryPage(sink, clock, report.file_name, report.spec, report.results);
   if (error == platform::DosError::kNone) error = WriteGraphPage(sink, report.spec, report.results);
