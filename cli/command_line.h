@@ -10,15 +10,17 @@ namespace dorvak::cli {
 
 inline constexpr const char* kProgramVersion = "92.7";
 
-enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kUsageError };
+enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kGraph, kUsageError };
 enum class EstimatesFormat { kText, kCsv, kJson };
 
 struct CommandLine {
   Action action = Action::kInteractive;
-  std::string data_file;              // --print and --estimates
+  std::string data_file;              // --print, --estimates and --graph
   std::optional<std::string> output;  // --print: a host path, or "-"
   EstimatesFormat format = EstimatesFormat::kText;
   bool points = false;  // --estimates: the 70 curve points too
+  std::string graph_image;  // --graph: the host path of the .png, .svg or .pdf
+  int scale = 1;            // --graph with a PNG: each pixel scale x scale
   std::string error;    // kUsageError: the one line for standard error
 };
 

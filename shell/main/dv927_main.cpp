@@ -6,6 +6,7 @@
 #include <string>  // for string
 #include <vector>  // for vector
 
+#include "cli/batch_graph.h"
 #include "cli/batch_print.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
@@ -35,12 +36,14 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
       return dorvak::cli::kExitUsage;
     case Action::kPrint:
     case Action::kEstimates:
+    case Action::kGraph:
     case Action::kInteractive:
       break;
   }
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
   if (line.action == Action::kEstimates)
     return dorvak::cli::BatchEstimates(line, files, stdout, stderr);
+  if (line.action == Action::kGraph) return dorvak::cli::BatchGraph(line, files, stderr);
   platform::HostClock clock;
   return dorvak::cli::BatchPrint(line, environment, files, clock, stdout, stderr);
 }
