@@ -46,7 +46,7 @@ struct CairoCalls {
 };
 
 struct LoadedCairo {
-  platform::SharedLibrary library{"libcairo.so.2", "libcairo.so"};
+  platform::SharedLibrary library{"libcairo.so.2"};
   CairoCalls c;
   bool complete = false;
 

@@ -28,7 +28,7 @@ struct XmlCalls {
 };
 
 struct LoadedXml {
-  platform::SharedLibrary library{"libxml2.so.2", "libxml2.so"};
+  platform::SharedLibrary library{"libxml2.so.2"};
   XmlCalls x;
   bool complete = false;
 

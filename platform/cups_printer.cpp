@@ -35,7 +35,7 @@ struct CupsCalls {
 };
 
 struct LoadedCups {
-  SharedLibrary library{"libcups.so.2", "libcups.so"};
+  SharedLibrary library{"libcups.so.2"};
   CupsCalls calls;
   bool complete = false;
 
