@@ -51,7 +51,7 @@ TEST(Dv927CommandLine, WrongArgumentsGiveOneLineNamingTheFault) {
       {{"--print", "A", "--points"}, "go with --estimates"},
       {{"--estimates", "A", "--output", "x"}, "--output goes with --print"},
       {{"--estimates", "A", "--format", "xml"}, "unknown format 'xml'"},
-      {{"--output", "x"}, "need --print or --estimates"},
+      {{"--output", "x"}, "need --print, --estimates or --graph"},
       {{"--help", "--print", "A"}, "--help stands alone"},
   };
   for (const Case& c : cases) {
