@@ -1,6 +1,7 @@
-# make run       - set up, build, and start dv927 in a demo folder with the sample files
+# make run       - set up, build the programs (not the tests) in build-run, and start
+#                  dv927 in a demo folder with the sample files
 # make test      - set up (test packages too), build with -Werror, and run every test
-# make install   - install under PREFIX (default /usr/local); DESTDIR is honoured
+# make install   - install under PREFIX (default /usr/local), stripped; DESTDIR is honoured
 # make uninstall - remove what the last install wrote
 # make deb       - build the Debian package build/dorvak_<version>_<arch>.deb
 # make fuzz      - build the libFuzzer targets (clang) in build-fuzz and run each
@@ -9,18 +10,29 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # What building and running needs; the tests need more.
-RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev
+RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev libcairo2-dev \
+                libxml2-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
                  ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
-                 groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client
+                 groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client \
+                 libxml2-utils lintian
 # CPack's Debian generator works out library dependencies with these.
 DEB_PACKAGES := dpkg-dev file
 PACKAGES := $(RUN_PACKAGES)
 
 # install/ is a folder too: without .PHONY make would call the target done.
-.PHONY: run test build deps test-deps configure install uninstall deb clean fuzz
+.PHONY: run demo test build deps test-deps configure install uninstall deb clean fuzz
 
-run: build
+# The programs alone, in a build folder of their own: no tests to build first.
+RUN_BUILD ?= build-run
+
+run: deps
+	@test -f $(RUN_BUILD)/CMakeCache.txt || cmake -S . -B $(RUN_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDORVAK_TESTS=OFF
+	cmake --build $(RUN_BUILD) -j $(JOBS) --target dv927 dvinstall
+	@$(MAKE) --no-print-directory demo BUILD=$(RUN_BUILD)
+
+demo:
 	@mkdir -p $(BUILD)/demo
 	@for f in TEST1.DAT TEST2.DAT; do \
 	  test -e $(BUILD)/demo/$$f || cp dist/$$f $(BUILD)/demo/; \
@@ -43,7 +55,7 @@ configure: deps
 	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake --build $(BUILD) --target uninstall

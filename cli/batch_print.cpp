@@ -100,6 +100,9 @@ int ToPrinter(const std::string& device, PreparedReport& report, platform::DosFi
       place = std::move(job.place);
       return kExitDone;
     case PrintJobOutcome::Stop::kFirstLine:
+      // A CUPS port without libcups says so; any other port is off-line.
+      if (!job.place.empty())
+        return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + job.place);
       return Say(err, kExitOutputFailed,
                  "dv927: the printer " + device +
                      " does not respond; it may be off-line, or turned off");

@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
-#include <cstddef>  // for size_t
+#include <charconv>  // for from_chars
+#include <cstddef>   // for size_t
+
+#include "image/graph_image.h"
 
 namespace dorvak::cli {
 namespace {
@@ -35,13 +38,21 @@ std::optional<EstimatesFormat> FormatNamed(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
 // The checks between options, once all are read; the fault, or nothing.
-std::optional<std::string> Conflict(const CommandLine& line, bool format_given) {
+std::optional<std::string> Conflict(const CommandLine& line, bool format_given, bool scale_given) {
   const bool files = !line.data_files.empty() || line.files_from;
+  if (scale_given && line.action != Action::kGraph) return "--scale goes with --graph";
   switch (line.action) {
     case Action::kInteractive:
       if (format_given || line.points || line.output || line.pdf || line.quiet || line.files_from)
-        return "options need --print or --estimates";
+        return "options need --print, --estimates or --graph";
       if (line.data_files.size() > 1)
         return "the full-screen program takes one data file; --estimates and --print take "
                "several";
@@ -58,6 +69,15 @@ std::optional<std::string> Conflict(const CommandLine& line, bool format_given) 
       if (line.pdf || line.quiet) return "--pdf and --quiet go with --print";
       if (line.points && line.format == EstimatesFormat::kText && line.SeveralFiles())
         return "--points with several files needs --format csv, json or jsonl";
+      return std::nullopt;
+    case Action::kGraph:
+      if (line.data_files.empty() || line.files_from) return "--graph needs a data file";
+      if (line.data_files.size() > 1) return "--graph draws one data file";
+      if (format_given || line.points || line.output || line.pdf || line.quiet)
+        return "--format, --points, --output, --pdf and --quiet do not go with --graph";
+      if (scale_given &&
+          image::GraphImageFormatOf(line.graph_image) != image::GraphImageFormat::kPng)
+        return "--scale goes with a .png graph; vectors scale by themselves";
       return std::nullopt;
     default:
       return std::nullopt;
@@ -80,6 +100,7 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   }
 
   bool format_given = false;
+  bool scale_given = false;
   bool options_ended = false;
   // Where the names that are not options go; an option that takes a list
   // of its own would point this elsewhere.
@@ -97,7 +118,7 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       const std::string name = print ? "--print" : "--estimates";
       const Action action = print ? Action::kPrint : Action::kEstimates;
       if (line.action != Action::kInteractive && line.action != action)
-        return UsageError(program, "give only one of --print and --estimates");
+        return UsageError(program, "give only one of --print, --estimates and --graph");
       line.action = action;
       if (arg.size() > name.size()) {  // --print=FILE
         if (arg.size() == name.size() + 1) return UsageError(program, name + " needs a data file");
@@ -129,13 +150,33 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       line.pdf = true;
     } else if (arg == "--quiet" || arg == "-q") {
       line.quiet = true;
+    } else if (IsOption(arg, "--graph")) {
+      if (line.action != Action::kInteractive)
+        return UsageError(program, "give only one of --print, --estimates and --graph");
+      const auto image = OptionValue(args, i, "--graph");
+      if (!image || image->empty())
+        return UsageError(program, "--graph needs an image file (.png, .svg or .pdf)");
+      if (!image::GraphImageFormatOf(*image))
+        return UsageError(program,
+                          "--graph " + *image + ": the name must end in .png, .svg or .pdf");
+      line.action = Action::kGraph;
+      line.graph_image = *image;
+    } else if (IsOption(arg, "--scale")) {
+      const auto value = OptionValue(args, i, "--scale");
+      const auto scale = value ? WholeNumber(*value) : std::nullopt;
+      if (!scale || *scale < 1 || *scale > image::kMaxPngScale)
+        return UsageError(program, "--scale needs a whole number from 1 to " +
+                                       std::to_string(image::kMaxPngScale));
+      line.scale = *scale;
+      scale_given = true;
     } else if (arg == "--help" || arg == "-h" || arg == "--version" || arg == "-V") {
       return UsageError(program, arg + " stands alone");
     } else {
       return UsageError(program, "unknown option '" + arg + "'");
     }
   }
-  if (const auto fault = Conflict(line, format_given)) return UsageError(program, *fault);
+  if (const auto fault = Conflict(line, format_given, scale_given))
+    return UsageError(program, *fault);
   return line;
 }
 
@@ -159,6 +200,7 @@ std::string Dv927Usage() {
   return "Usage: dv927 [FILE.DAT]              the full-screen program\n"
          "       dv927 --print FILE.DAT... [--output PATH|FOLDER/|-] [--pdf] [--quiet]\n"
          "       dv927 --estimates FILE.DAT... [--format text|csv|json|jsonl] [--points]\n"
+         "       dv927 --graph IMAGE.png|IMAGE.svg|IMAGE.pdf [--scale N] FILE.DAT\n"
          "       dv927 --help | --version\n"
          "\n"
          "DORVAK fits a shifted lognormal distribution through the F95 and F05\n"
@@ -183,6 +225,10 @@ std::string Dv927Usage() {
          "  --points             also the 70 points of each curve\n"
          "  --files-from LIST    also the data files named in LIST, one a line;\n"
          "                       - reads the names from standard input\n"
+         "  --graph IMAGE        draw the data file's graph into IMAGE: .png is the\n"
+         "                       screen's 640 x 480 picture, .svg and .pdf the\n"
+         "                       report's graph page with its words as text\n"
+         "  --scale N            a .png N times as wide and high (1 to 8)\n"
          "  --                   every argument after it is a data file\n"
          "\n"
          "FILE.DAT is a host path when it holds a / or names a file in the\n"
@@ -190,8 +236,8 @@ std::string Dv927Usage() {
          "upper case, .DAT added, the current folder in front; drive C: is $HOME,\n"
          "Z: the host's root.\n"
          "Exit status: 0 done, 1 a file is refused, 2 wrong arguments, 3 a file\n"
-         "cannot be read, 4 the printer or output failed; with several files the\n"
-         "worst that happened, in the order 4, 3, 1, 0. See dv927(1).\n";
+         "cannot be read, 4 the printer, output or image failed; with several\n"
+         "files the worst that happened, in the order 4, 2, 3, 1, 0. See dv927(1).\n";
 }
 
 std::string DvinstallUsage() {

@@ -11,12 +11,13 @@ namespace dorvak::cli {
 
 inline constexpr const char* kProgramVersion = "92.7";
 
-enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kUsageError };
+enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kGraph, kUsageError };
 enum class EstimatesFormat { kText, kCsv, kJson, kJsonl };
 
 struct CommandLine {
   Action action = Action::kInteractive;
-  // --print and --estimates: the data files in the order given; kInteractive:
+  // --print and --estimates: the data files in the order given; --graph: one;
+  // kInteractive:
   // at most one, the file to start on.
   std::vector<std::string> data_files;
   std::optional<std::string> files_from;  // a list of names, one a line; "-" is stdin
@@ -25,6 +26,8 @@ struct CommandLine {
   bool quiet = false;                     // --print: no line saying where a report went
   EstimatesFormat format = EstimatesFormat::kText;
   bool points = false;  // --estimates: the 70 curve points too
+  std::string graph_image;  // --graph: the host path of the .png, .svg or .pdf
+  int scale = 1;            // --graph with a PNG: each pixel scale x scale
   std::string error;    // kUsageError: the one line for standard error
 
   // More than one report or table row source: the outputs take their

@@ -4,7 +4,7 @@
 #   share/dorvak/                        the distribution disk dvinstall copies
 #                                        from: DV927.EXE (a link to bin/dv927),
 #                                        the sample files and the guide
-#   share/doc/dorvak/README.md
+#   share/doc/dorvak/README.md, copyright
 # The uninstall target removes exactly the files the last install wrote
 # (the manifest lists them without DESTDIR: give uninstall the same DESTDIR).
 include(GNUInstallDirs)
@@ -15,7 +15,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/dist/man/dv927.1 ${PROJECT_SOURCE_DIR}/dist/
 install(FILES ${PROJECT_SOURCE_DIR}/dist/TEST1.DAT ${PROJECT_SOURCE_DIR}/dist/TEST2.DAT
               ${PROJECT_SOURCE_DIR}/dist/DORVAK.DOC ${PROJECT_SOURCE_DIR}/dist/-READ.ME
         DESTINATION ${CMAKE_INSTALL_DATADIR}/dorvak)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/dist/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # DV927.EXE on the installed disk is a relative link to the installed dv927,
 # so the installer copies the program itself, whatever the prefix.

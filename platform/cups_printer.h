@@ -13,6 +13,9 @@
 
 namespace platform {
 
+inline constexpr std::string_view kCupsMissingText =
+    ": libcups.so.2 cannot be loaded (install the package libcups2)";
+
 class CupsPrinter {
  public:
   // server: "host", "host:port" or a socket path; empty is the server the
@@ -30,8 +33,10 @@ class CupsPrinter {
   // Anything that fails cancels the job: 160, the device write fault.
   DosError Submit(const std::string& title);
   // "CUPS destination NAME, job N" once submitted; the destination alone
-  // before.
+  // before, with kCupsMissingText after it when libcups could not be loaded.
   std::string Whereabouts() const;
+  // Ready() failed because libcups (loaded on the first job) is missing.
+  bool LibraryMissing() const { return library_missing_; }
 
  private:
   struct Connection;
@@ -42,6 +47,7 @@ class CupsPrinter {
   std::unique_ptr<Connection> connection_;
   std::string pending_;
   int job_id_ = 0;
+  bool library_missing_ = false;
 };
 
 }  // namespace platform

@@ -325,7 +325,7 @@ void DosFile::SetJobTitle(std::string_view title) {
 }
 
 std::string DosFile::Impl::Whereabouts() const {
-  if (cups_engaged && cups) return cups->Whereabouts();
+  if (cups && (cups_engaged || cups->LibraryMissing())) return cups->Whereabouts();
   if (kind == Kind::kNull) return "NUL";
   return device_path_open;
 }

@@ -71,7 +71,8 @@ class DosFile {
   void SetJobTitle(std::string_view title);
   // Where a device's bytes went, for the user: the host device path, "NUL",
   // or "CUPS destination NAME, job N" once closed; it is kept after Close().
-  // Empty for files and for a device not yet written.
+  // Empty for files and for a device not yet written, except a CUPS port
+  // whose library is missing (then the text says so).
   std::string Whereabouts() const;
   // The host permission bits of an open file (0 for devices), and setting
   // them, used to keep a copied program executable.

@@ -1,12 +1,32 @@
 #include "platform/palette_image.h"
 
-#include <algorithm>  // for clamp, min
+#include <algorithm>  // for clamp, max, min
+#include <cstddef>    // for ptrdiff_t, size_t
 #include <array>      // for array
 
 namespace platform {
 
 PaletteImage WholeFrame(const Framebuffer& frame) {
   return {kGraphicsWidth, kGraphicsHeight, frame.Indices()};
+}
+
+PaletteImage EnlargeFrame(const Framebuffer& frame, int factor) {
+  factor = std::max(factor, 1);
+  const auto f = static_cast<std::size_t>(factor);
+  PaletteImage out{kGraphicsWidth * factor, kGraphicsHeight * factor, {}};
+  out.pixels.reserve(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height));
+  const std::vector<std::uint8_t>& source = frame.Indices();
+  for (std::size_t y = 0; y < kGraphicsHeight; ++y) {
+    const auto row = source.begin() + static_cast<std::ptrdiff_t>(y * kGraphicsWidth);
+    const std::size_t row_start = out.pixels.size();
+    for (auto pixel = row; pixel != row + kGraphicsWidth; ++pixel)
+      out.pixels.insert(out.pixels.end(), f, *pixel);
+    for (std::size_t copy = 1; copy < f; ++copy)
+      out.pixels.insert(out.pixels.end(), out.pixels.begin() + static_cast<std::ptrdiff_t>(row_start),
+                        out.pixels.begin() + static_cast<std::ptrdiff_t>(row_start) +
+                            static_cast<std::ptrdiff_t>(out.width));
+  }
+  return out;
 }
 
 PaletteImage ShrinkKeepingInk(const Framebuffer& frame, int width, int height) {

@@ -23,6 +23,9 @@ struct PaletteImage {
 // The frame as it is, pixel for pixel.
 PaletteImage WholeFrame(const Framebuffer& frame);
 
+// The frame with every pixel repeated factor x factor times (factor >= 1).
+PaletteImage EnlargeFrame(const Framebuffer& frame, int factor);
+
 // The frame shrunk to width x height (each at most the frame's, at least 1).
 // Every target pixel covers a box of source pixels; any ink (a colour other
 // than the black background) in the box inks it, in the colour most of the

@@ -31,7 +31,9 @@ void ReadFromString(png_structp png, png_bytep data, png_size_t length) {
 
 }  // namespace
 
-std::string EncodePng(const Framebuffer& frame) {
+std::string EncodePng(const Framebuffer& frame) { return EncodePng(WholeFrame(frame)); }
+
+std::string EncodePng(const PaletteImage& image) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -39,18 +41,22 @@ std::string EncodePng(const Framebuffer& frame) {
     png_destroy_write_struct(&png, nullptr);
     return {};
   }
-  // Packed rows: two pixels per byte.
-  std::vector<png_byte> rows(static_cast<std::size_t>(kGraphicsHeight) * (kGraphicsWidth / 2));
-  const auto& indices = frame.Indices();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    rows[i] = static_cast<png_byte>((indices[2 * i] << 4) | indices[2 * i + 1]);
+  // Packed rows: two pixels per byte, an odd width's last one alone.
+  const std::size_t row_bytes = (static_cast<std::size_t>(image.width) + 1) / 2;
+  std::vector<png_byte> rows(static_cast<std::size_t>(image.height) * row_bytes);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      png_byte& packed = rows[static_cast<std::size_t>(y) * row_bytes + static_cast<std::size_t>(x / 2)];
+      packed = static_cast<png_byte>(packed | (image.At(x, y) << (x % 2 == 0 ? 4 : 0)));
+    }
   }
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return {};
   }
   png_set_write_fn(png, &out, AppendToString, NoFlush);
-  png_set_IHDR(png, info, kGraphicsWidth, kGraphicsHeight, 4, PNG_COLOR_TYPE_PALETTE,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+               static_cast<png_uint_32>(image.height), 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
@@ -58,8 +64,8 @@ std::string EncodePng(const Framebuffer& frame) {
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  for (int y = 0; y < kGraphicsHeight; ++y) {
-    png_write_row(png, rows.data() + static_cast<std::size_t>(y) * (kGraphicsWidth / 2));
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, rows.data() + static_cast<std::size_t>(y) * row_bytes);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

@@ -7,10 +7,13 @@
 #include <string>      // for string
 
 #include "platform/framebuffer.h"
+#include "platform/palette_image.h"
 
 namespace platform {
 
 std::string EncodePng(const Framebuffer& frame);
+// Any size, the same palette.
+std::string EncodePng(const PaletteImage& image);
 // Nothing when the bytes are not a 640 x 480 palette PNG whose palette is
 // the VGA palette (colour for colour; a shorter palette is fine).
 std::optional<Framebuffer> DecodePng(const std::string& bytes);

@@ -37,7 +37,8 @@ std::string ShellLauncherText(std::string_view variable, std::string_view value,
   std::string text = "#!/bin/sh\n";
   text += std::string(variable) + "=" + ShellQuoted(value) + "\n";
   text += "export " + std::string(variable) + "\n";
-  text += "exec " + ShellQuoted(program_host_path) + "\n";
+  // The launcher's arguments go on to the program unchanged.
+  text += "exec " + ShellQuoted(program_host_path) + " \"$@\"\n";
   return text;
 }
 

@@ -13,8 +13,8 @@ namespace platform {
 class DosFileSystem;
 
 // The script's text: `variable` set to `value` and exported, then the
-// program at `program_host_path` run in its place. Both texts are quoted
-// for the shell.
+// program at `program_host_path` run in its place with the script's own
+// arguments. Both texts are quoted for the shell.
 std::string ShellLauncherText(std::string_view variable, std::string_view value,
                               std::string_view program_host_path);
 

@@ -24,7 +24,7 @@ PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clo
   platform::DosFile& channel = *opened;
   channel.SetJobTitle(file_name);
   while (channel.WriteLine(kReportFirstLine) != platform::DosError::kNone)
-    if (!retry()) return {Stop::kFirstLine, platform::DosError::kNone, {}};
+    if (!retry()) return {Stop::kFirstLine, platform::DosError::kNone, channel.Whereabouts()};
   DosFileSink sink(channel);
   if (const auto error = WriteReportPages(sink, clock, file_name, spec, results);
       error != platform::DosError::kNone)

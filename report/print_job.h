@@ -33,7 +33,8 @@ struct PrintJobOutcome {
   Stop stop = Stop::kDone;
   platform::DosError error = platform::DosError::kNone;
   // After kDone: the host path of a file, the device, or the CUPS
-  // destination and job.
+  // destination and job. After kFirstLine: why, where the port can say
+  // more than that the printer does not respond (a missing libcups).
   std::string place;
 };
 

@@ -8,6 +8,7 @@
 #include <string>      // for string
 #include <vector>      // for vector
 
+#include "cli/batch_graph.h"
 #include "cli/batch_print.h"
 #include "cli/command_line.h"
 #include "cli/data_file_argument.h"
@@ -43,6 +44,7 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
       return dorvak::cli::kExitUsage;
     case Action::kPrint:
     case Action::kEstimates:
+    case Action::kGraph:
     case Action::kInteractive:
       break;
   }
@@ -51,6 +53,7 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
   const dorvak::cli::BatchStreams streams{stdin, stdout, stderr, WorkingDirectory()};
   if (line.action == Action::kEstimates) return dorvak::cli::BatchEstimates(line, files, streams);
+  if (line.action == Action::kGraph) return dorvak::cli::BatchGraph(line, files, streams);
   platform::HostClock clock;
   return dorvak::cli::BatchPrint(line, environment, files, clock, streams);
 }

@@ -88,8 +88,8 @@ TEST(Dv927CommandLine, WrongArgumentsGiveOneLineNamingTheFault) {
       {{"--estimates", "A", "B", "--points"}, "--points with several files needs"},
       {{"--estimates", "--files-from"}, "--files-from needs a file of names"},
       {{"--estimates", "--files-from", "a", "--files-from", "b"}, "twice"},
-      {{"--output", "x"}, "need --print or --estimates"},
-      {{"--files-from", "-", "A"}, "need --print or --estimates"},
+      {{"--output", "x"}, "need --print, --estimates or --graph"},
+      {{"--files-from", "-", "A"}, "need --print, --estimates or --graph"},
       {{"--help", "--print", "A"}, "--help stands alone"},
   };
   for (const Case& c : cases) {

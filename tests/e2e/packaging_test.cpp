@@ -59,6 +59,7 @@ const std::set<std::string> kInstalled = {"bin/dv927",
                                           "share/dorvak/TEST2.DAT",
                                           "share/dorvak/DORVAK.DOC",
                                           "share/dorvak/-READ.ME",
+                                          "share/doc/dorvak/copyright",
                                           "share/doc/dorvak/README.md"};
 
 // Every install, and cpack too, rewrites the install manifest in the build
@@ -104,6 +105,10 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
   const auto version =
       testing_support::RunProgram({{(prefix / "bin/dv927").string(), "--version"}, {}, {}});
   EXPECT_EQ(version.out, "dv927 (DORVAK) 92.7\n");
+  for (const char* program : {"bin/dv927", "bin/dvinstall"}) {
+    const auto kind = Shell("file -b " + Quoted(prefix / program));
+    EXPECT_NE(kind.output.find(", stripped"), std::string::npos) << program << ": " << kind.output;
+  }
 
   // A file of the user's beside ours stays.
   const fs::path mine = prefix / "bin/mine";

@@ -39,7 +39,7 @@ TEST_F(InstallerTest, HappyPathCopiesFilesWritesBatchFileAndLauncher) {
   const fs::path launcher = DriveC() / "dorvak";
   EXPECT_EQ(ReadHostFile(launcher),
             "#!/bin/sh\nDVPRPORT='COM2'\nexport DVPRPORT\nexec '" +
-                (DriveC() / "DORVAK" / "DV927.EXE").string() + "'\n");
+                (DriveC() / "DORVAK" / "DV927.EXE").string() + "' \"$@\"\n");
   EXPECT_EQ(fs::status(launcher).permissions() & fs::perms::all, fs::perms(0755));
 
   // The screen the last key was pressed on: the install steps, then the

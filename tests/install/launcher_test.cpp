@@ -26,13 +26,15 @@ class LauncherTest : public ::testing::Test {
   LauncherTest() : root_(folder_.path() / "it's a $HOME `x`") {
     fs::create_directories(root_ / "DORVAK");
     folder_.Write(fs::relative(root_ / "DORVAK" / "DV927.EXE", folder_.path()).string(),
-                  "#!/bin/sh\nprintf '%s' \"$DVPRPORT\"\n");
+                  "#!/bin/sh\nprintf '%s' \"$DVPRPORT\"; for a in \"$@\"; do printf ' [%s]' \"$a\"; done\n");
     fs::permissions(root_ / "DORVAK" / "DV927.EXE", fs::perms(0755));
     machine_.files().MapDrive('D', root_.string());
   }
 
-  std::string RunLauncher() const {
-    const std::string command = QuotedForShell((root_ / "dorvak").string()) + " </dev/null";
+  // The launcher's arguments are given to it as they are.
+  std::string RunLauncher(const std::string& arguments = "") const {
+    const std::string command =
+        QuotedForShell((root_ / "dorvak").string()) + " " + arguments + " </dev/null";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return "popen failed";
@@ -52,6 +54,8 @@ TEST_F(LauncherTest, StartsTheCopiedProgramWithThePortSet) {
   ASSERT_EQ(dorvak::WriteLauncher(machine_.pc(), 'D', "COM2"), std::nullopt);
   EXPECT_EQ(fs::status(root_ / "dorvak").permissions() & fs::perms::all, fs::perms(0755));
   EXPECT_EQ(RunLauncher(), "COM2");
+  EXPECT_EQ(RunLauncher("--estimates 'my file.DAT' '' '*'"),
+            "COM2 [--estimates] [my file.DAT] [] [*]");
 }
 
 // What stands in the launcher's place before it is written.

@@ -1,0 +1,255 @@
+// dv927 --graph with the real program: the PNG is the very picture the
+// interactive view draws, the SVG and PDF carry the report page's words as
+// text, and bad requests fail with one line and the documented code.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>      // for popen, pclose, fgets
+#include <filesystem>  // for path, copy_file, permissions
+#include <fstream>     // for ifstream
+#include <map>         // for map
+#include <optional>    // for optional
+#include <regex>       // for regex, sregex_iterator
+#include <sstream>     // for ostringstream
+#include <string>      // for string
+#include <vector>      // for vector
+
+#include "graph/view_graph.h"
+#include "platform/framebuffer.h"
+#include "platform/memory_graphics.h"
+#include "datafile/data_file.h"
+#include "tests/support/program_run.h"
+#include "tests/support/test_pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramResult;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// What a shell command prints on standard output; nothing when it fails.
+std::optional<std::string> CommandOutput(const std::string& command) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (pclose(pipe) != 0) return std::nullopt;
+  return out;
+}
+
+// A palette PNG of any size read with libpng itself: its indices and its
+// palette, so that a test sees colours outside the 16 as well.
+struct PaletteImage {
+  int width = 0, height = 0;
+  std::vector<platform::Rgb> palette;
+  std::vector<std::uint8_t> indices;
+};
+
+std::optional<PaletteImage> ReadPalettePng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.string().c_str())) return std::nullopt;
+  if ((image.format & PNG_FORMAT_FLAG_COLORMAP) == 0) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  PaletteImage out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  out.indices.resize(PNG_IMAGE_SIZE(image));
+  std::vector<std::uint8_t> colours(PNG_IMAGE_COLORMAP_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, out.indices.data(), 0, colours.data()))
+    return std::nullopt;
+  for (std::size_t i = 0; i < image.colormap_entries; ++i)
+    out.palette.push_back({colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]});
+  return out;
+}
+
+// The picture the full-screen program shows for the file: loaded from the
+// file menu's reader and drawn by the view command on graphics in memory.
+platform::Framebuffer ViewedPicture(const std::string& sample) {
+  testing_support::TestPc machine;
+  fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / sample, machine.work() / sample);
+  dorvak::GraphInput input;
+  EXPECT_EQ(dorvak::LoadOrDefault(machine.pc(), "C:\\WORK\\" + sample, input), std::nullopt);
+  machine.keys().Return();
+  dorvak::ViewGraph(machine.pc(), input);
+  const auto& shown = static_cast<platform::MemoryGraphics&>(machine.pc().graphics).LastShown();
+  EXPECT_TRUE(shown.has_value());
+  return shown.value_or(platform::Framebuffer());
+}
+
+class GraphImage : public testing::Test {
+ protected:
+  GraphImage() : work_(home_.path() / "WORK") {
+    fs::create_directories(work_);
+    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
+      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
+  }
+
+  ProgramResult Run(std::vector<std::string> args,
+                    std::map<std::string, std::string> environment = {}) const {
+    args.insert(args.begin(), DV927_PATH);
+    environment["HOME"] = home_.path().string();
+    return testing_support::RunProgram({args, work_, environment});
+  }
+
+  testing_support::TempFolder home_;
+  fs::path work_;
+};
+
+struct PngCase {
+  const char* name;
+  const char* sample;
+  int scale;
+};
+
+void PrintTo(const PngCase& c, std::ostream* out) { *out << c.name; }
+
+class GraphPng : public GraphImage, public testing::WithParamInterface<PngCase> {};
+
+TEST_P(GraphPng, IsTheViewedPictureWithEachPixelRepeated) {
+  const PngCase& c = GetParam();
+  const fs::path png = work_ / "graph.png";
+  const ProgramResult run =
+      Run({"--graph", png.string(), "--scale", std::to_string(c.scale), c.sample});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  const auto image = ReadPalettePng(png);
+  ASSERT_TRUE(image.has_value());
+  ASSERT_EQ(image->width, platform::kGraphicsWidth * c.scale);
+  ASSERT_EQ(image->height, platform::kGraphicsHeight * c.scale);
+  ASSERT_LE(image->palette.size(), 16u);
+  for (std::size_t i = 0; i < image->palette.size(); ++i)
+    EXPECT_EQ(image->palette[i], platform::VgaPalette()[i]) << "palette entry " << i;
+
+  const platform::Framebuffer viewed = ViewedPicture(c.sample);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const std::uint8_t expected = viewed.At(x / c.scale, y / c.scale);
+      differing += image->indices[static_cast<std::size_t>(y * image->width + x)] != expected;
+      inked += expected != 0;
+    }
+  }
+  EXPECT_GT(inked, 10000);  // a graph, not a blank screen
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, GraphPng,
+                         testing::Values(PngCase{"OneCurveAtScale1", "TEST1.DAT", 1},
+                                         PngCase{"OneCurveAtScale2", "TEST1.DAT", 2},
+                                         PngCase{"TwoCurvesAtScale1", "TEST2.DAT", 1},
+                                         PngCase{"TwoCurvesAtScale2", "TEST2.DAT", 2}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The texts of the report's graph page: its title definitions and the
+// estimates box values, as the PostScript report gives them.
+std::vector<std::string> ReportPageTexts(const std::string& report) {
+  const std::string page = report.substr(report.find("/Ylabel"));
+  std::vector<std::string> texts;
+  const std::regex definition(R"(/(Xlabel|Title|Subtitle|\w+Val[12]) ?\{\(([^)]*)\)\} def)");
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), definition);
+       it != std::sregex_iterator(); ++it)
+    texts.push_back((*it)[2].str());
+  return texts;
+}
+
+TEST_F(GraphImage, SvgHoldsTheReportPageTextsAsTextElements) {
+  for (const std::string sample : {"TEST1.DAT", "TEST2.DAT"}) {
+    const ProgramResult report = Run({"--print", sample, "--output", "-"});
+    ASSERT_EQ(report.exit_code, 0) << report.err;
+    const std::vector<std::string> expected = ReportPageTexts(report.out);
+    ASSERT_GE(expected.size(), 3u + 9u) << sample;
+
+    const fs::path svg = work_ / "graph.svg";
+    const ProgramResult run = Run({"--graph", svg.string(), sample});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // xmllint parses it whole and lists each <text> element's words.
+    const auto texts = CommandOutput(
+        "xmllint --xpath \"//*[local-name()='text']/text()\" '" + svg.string() + "'");
+    ASSERT_TRUE(texts.has_value()) << "not well-formed XML: " << ReadAll(svg).substr(0, 300);
+    const auto paths =
+        CommandOutput("xmllint --xpath \"count(//*[local-name()='path'])\" '" + svg.string() + "'");
+    ASSERT_TRUE(paths.has_value());
+    EXPECT_GE(std::stoi(*paths), sample == "TEST1.DAT" ? 3 : 4) << "grid, frame and curves";
+    std::string lines = "\n" + *texts + "\n";
+    for (const std::string& text : expected)
+      EXPECT_NE(lines.find(text), std::string::npos) << sample << ": no text \"" << text << "\"";
+    EXPECT_NE(lines.find("\nESTIMATES\n"), std::string::npos);
+    EXPECT_NE(lines.find("\nPROBABILITY OF MORE THAN\n"), std::string::npos);
+  }
+}
+
+TEST_F(GraphImage, PdfIsOnePageGhostscriptRendersWithItsWordsAsText) {
+  const fs::path pdf = work_ / "graph.pdf";
+  const ProgramResult run = Run({"--graph", pdf.string(), "TEST2.DAT"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string quoted = "'" + pdf.string() + "'";
+  const auto pages = CommandOutput("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '(" + pdf.string() +
+                                   ") (r) file runpdfbegin pdfpagecount = quit'");
+  ASSERT_TRUE(pages.has_value());
+  EXPECT_EQ(*pages, "1\n");
+  const fs::path rendered = work_ / "page.png";
+  ASSERT_TRUE(CommandOutput("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r50 -sOutputFile='" +
+                            rendered.string() + "' " + quoted));
+  EXPECT_GT(fs::file_size(rendered), 1000u);
+  // Text, not outlines: Ghostscript reads the words back out of the page.
+  const auto words =
+      CommandOutput("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- " + quoted);
+  ASSERT_TRUE(words.has_value());
+  for (const char* text : {"Undiscovered resources, Eastern Shelf", "ESTIMATES", "28.526"})
+    EXPECT_NE(words->find(text), std::string::npos) << text << " in:\n" << *words;
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<std::string> args;  // run in a folder with the samples and folder.png/
+  int exit_code;
+  const char* message;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class GraphRefused : public GraphImage, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(GraphRefused, SaysWhyOnOneLine) {
+  const RefusedCase& c = GetParam();
+  fs::create_directories(work_ / "folder.png");
+  const ProgramResult run = Run(c.args);
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(fs::exists(work_ / "g.gif") || fs::exists(work_ / "g.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, GraphRefused,
+    testing::Values(
+        RefusedCase{"OtherExtension", {"--graph", "g.gif", "TEST1.DAT"}, 2, "end in .png, .svg or .pdf"},
+        RefusedCase{"ScaleZero", {"--graph", "g.png", "--scale", "0", "TEST1.DAT"}, 2, "--scale"},
+        RefusedCase{"ScaleNotANumber", {"--graph", "g.png", "--scale", "2x", "TEST1.DAT"}, 2,
+                    "--scale"},
+        RefusedCase{"ScaleOfAVectorImage", {"--graph", "g.svg", "--scale", "2", "TEST1.DAT"}, 2,
+                    "--scale goes with a .png"},
+        RefusedCase{"NoDataFile", {"--graph", "g.png"}, 2, "needs a data file"},
+        RefusedCase{"TwoDataFiles", {"--graph", "g.png", "TEST1.DAT", "TEST2.DAT"}, 2,
+                    "--graph draws one data file"},
+        RefusedCase{"MissingDataFile", {"--graph", "g.png", "NONE.DAT"}, 3, "NONE.DAT"},
+        RefusedCase{"AFolderInTheWay", {"--graph", "folder.png", "TEST1.DAT"}, 4,
+                    "folder.png: Is a directory"},
+        RefusedCase{"NoSuchFolder", {"--graph", "none/g.pdf", "TEST1.DAT"}, 4,
+                    "none/g.pdf: No such file or directory"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
