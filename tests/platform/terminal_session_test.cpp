@@ -192,8 +192,8 @@ TEST(TerminalSession, TheEscapeWaitComesFromTheEnvironment) {
            // or an endless one.
            {"abc", "27 91 65"},
            {"-1500", "27 91 65"},
-           {"1500ms", "27 91 65"},
-           {"1.5e3", "27 91 65"},
+           {"900ms", "27 91 65"},
+           {"800.5", "27 91 65"},
            {"99999999999", "27 91 65"}}) {
     SCOPED_TRACE(delay);
     testing_support::TempFolder folder;
