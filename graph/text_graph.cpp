@@ -42,7 +42,8 @@ void Write(CellPicture& picture, int column, int row, std::string_view text, std
 void WriteCentred(CellPicture& picture, int centre_twice, int row, std::string_view text,
                   std::uint8_t colour) {
   const int length = static_cast<int>(text.size());
-  const int start = std::clamp((centre_twice - length + 1) / 2 + 1, 1,
+  // Half the blanks each side; an odd one goes to the left.
+  const int start = std::clamp((centre_twice - length + 2) / 2, 1,
                                std::max(1, picture.Columns() - length + 1));
   Write(picture, start, row, text, colour);
 }
@@ -246,7 +247,7 @@ void DrawEstimates(CellPicture& picture, LineLayer& lines, const PlotCells& plot
     for (int column = left; column <= right; ++column) picture.Set(column, row, U' ', kLightGreen);
   lines.Rectangle(left, top, right, bottom, 1);
   lines.Horizontal(top + 2, left, right, 1);
-  WriteCentred(picture, left + right - 1, top + 1, "ESTIMATES", kLightGreen);
+  WriteCentred(picture, left + right, top + 1, "ESTIMATES", kLightGreen);
 
   const int label_column = left + 2;
   std::array<int, 2> value_column{label_column + kLabelWidth + 2, 0};

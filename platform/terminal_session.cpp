@@ -142,10 +142,10 @@ void OnStop(int) {
   errno = saved_errno;
 }
 
-void OnContinue(int) {
-  const int saved_errno = errno;
-  // Continued in the background, the terminal is not ours to take: that
-  // waits for the next SIGCONT, in the foreground.
+// Takes the terminal again once the program is in the foreground. Continued
+// in the background, the terminal is not ours to take: that waits until the
+// shell gives it back.
+void TakeTerminalIfForeground() {
   if ((g_suspended || g_raw_mode) && ::tcgetpgrp(kInput) == ::getpgrp()) {
     // The shell may have changed the settings meanwhile; raw mode again.
     ::tcsetattr(kInput, TCSANOW, &g_raw_termios);
@@ -154,6 +154,11 @@ void OnContinue(int) {
     g_raw_mode = 1;
     Wake(kWakeContinue);
   }
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  TakeTerminalIfForeground();
   errno = saved_errno;
 }
 
@@ -280,6 +285,9 @@ class PosixTerminal : public TerminalSession {
   // Waits for input or a resize; reads what the terminal sent into the
   // decoder. A negative timeout waits without end.
   Wait WaitForInput(int timeout_ms);
+  // Returns at once in the foreground; in the background, once the program
+  // is in the foreground again or the time is up.
+  void WaitInTheForeground(int timeout_ms);
   void ReadAvailable();
   // Ends the wait for the early query's answer once it is whole or late.
   void EndEarlyQueryIfDone();
@@ -475,12 +483,35 @@ PosixTerminal::Wait PosixTerminal::WaitForInput(int timeout_ms) {
   pollfd fds[2] = {{kInput, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
   int ready;
   do {
+    WaitInTheForeground(timeout_ms);
+    if (g_suspended) return Wait::kTimeout;
+    // A stop or a continue ends the poll: the program may be in the
+    // background now.
     ready = ::poll(fds, 2, timeout_ms);
   } while (ready < 0 && errno == EINTR);
   if (ready <= 0) return Wait::kTimeout;
   if (fds[1].revents & POLLIN) return Wait::kResize;
   ReadAvailable();
   return Wait::kBytes;
+}
+
+void PosixTerminal::WaitInTheForeground(int timeout_ms) {
+  // Continued in the background (`bg`), the terminal is the shell's: a read
+  // would stop the program (SIGTTIN) and take the shell's input. `fg` sends
+  // no SIGCONT to a job that runs, so the program looks now and then whether
+  // the terminal is its own again.
+  constexpr int kForegroundLookMs = 100;
+  for (int waited = 0; g_suspended; waited += kForegroundLookMs) {
+    if (timeout_ms >= 0 && waited >= timeout_ms) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kForegroundLookMs));
+    sigset_t stops, previous;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGCONT);
+    sigaddset(&stops, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stops, &previous);
+    TakeTerminalIfForeground();
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  }
 }
 
 void PosixTerminal::WaitForRoom(int rows) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>  // for path, copy_file, exists
 #include <fstream>     // for ifstream
+#include <iostream>    // for cout
 #include <map>         // for map
 #include <nlohmann/json.hpp>
 #include <regex>    // for regex, sregex_iterator
@@ -15,6 +16,7 @@
 #include "model/axis_scaling.h"
 #include "tests/report/report_fixtures.h"
 #include "tests/support/program_run.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
 
 namespace {
@@ -155,6 +157,58 @@ TEST_F(BatchPrint, APrinterThatFailsGivesFour) {
   const ProgramResult no_folder = Run({"--print", "TEST1", "--output", work_ / "no/such/r.ps"});
   EXPECT_EQ(no_folder.exit_code, 4);
   EXPECT_NE(no_folder.err.find("no/such/r.ps"), std::string::npos) << no_folder.err;
+}
+
+// Every way the report or the estimates can fail to reach their place ends
+// with 4 and a line that names the place, never with 0: a full disk or
+// device, a PDF that Ghostscript cannot make.
+TEST_F(BatchPrint, AnOutputThatCannotBeWrittenGivesFourAndNamesIt) {
+  testing_support::SmallDisk disk;
+  if (disk.mounted()) disk.Fill();
+  const std::string full_disk = disk.path().string();
+  // Standard output on /dev/full, as `dv927 ... > /dev/full` has it.
+  const std::vector<std::string> to_full_stdout = {"/bin/sh", "-c",
+                                                   "exec \"$0\" \"$@\" > /dev/full", DV927_PATH};
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;  // after the program, or a whole command line
+    std::string said;
+    bool needs_small_disk = false;
+  };
+  const std::string missing = (work_ / "no/such").string();
+  const Case cases[] = {
+      {"report to /dev/full", {"--print", "TEST1", "--output", "/dev/full"}, "/dev/full"},
+      {"report on a full disk", {"--print", "TEST1", "--output", full_disk + "/r.ps"},
+       full_disk + "/r.ps", true},
+      {"PDF in a missing folder", {"--print", "TEST1", "--output", missing + "/r.pdf"},
+       missing + "/r.pdf"},
+      {"PDF on a full disk", {"--print", "TEST2", "--output", full_disk + "/r.pdf"},
+       full_disk + "/r.pdf", true},
+      {"report on full standard output", {"--print", "TEST1", "--output", "-"}, "standard output"},
+      {"text estimates on full standard output", {"--estimates", "TEST2"}, "standard output"},
+      {"CSV points on full standard output",
+       {"--estimates", "TEST2", "--format", "csv", "--points"}, "standard output"},
+      {"JSON on full standard output", {"--estimates", "TEST2", "--format", "json"},
+       "standard output"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_small_disk && !disk.mounted()) {
+      std::cout << "[  SKIPPED ] " << c.what << ": " << disk.refusal() << "\n";
+      continue;
+    }
+    ProgramResult run;
+    if (c.said == "standard output") {
+      std::vector<std::string> argv = to_full_stdout;
+      argv.insert(argv.end(), c.args.begin(), c.args.end());
+      run = testing_support::RunProgram({argv, work_, {{"HOME", home_.path().string()}}});
+    } else {
+      run = Run(c.args);
+    }
+    EXPECT_EQ(run.exit_code, 4) << run.err;
+    EXPECT_NE(run.err.find("dv927: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {

@@ -126,8 +126,9 @@ TEST_P(TextGraph, EveryTextIsWholeAndTheCurvesAreWhereThePictureHasThem) {
   EXPECT_EQ(label_rows.front(), frame.top);
   EXPECT_EQ(label_rows.back(), frame.bottom);
   for (std::size_t i = 1; i < label_rows.size(); ++i) EXPECT_GT(label_rows[i], label_rows[i - 1]);
-  // The axis title: upright where the frame is tall enough, else a caption.
-  if (frame.bottom - frame.top + 1 >= 24) {
+  // The axis title: upright from 30 rows on, where the frame is tall enough
+  // for it even with two rows of tick labels; else a caption.
+  if (size.rows >= 30) {
     std::string down;
     for (int row = 1; row <= size.rows; ++row) down += static_cast<char>(picture.At(1, row).ch);
     EXPECT_NE(down.find("PROBABILITY OF MORE THAN"), std::string::npos);
@@ -135,7 +136,26 @@ TEST_P(TextGraph, EveryTextIsWholeAndTheCurvesAreWhereThePictureHasThem) {
     EXPECT_GT(FindOnRow(picture, frame.top, "PROBABILITY OF MORE THAN"), frame.left);
   }
 
-  // Tick labels below the frame, whole, left to right.
+  // The grid's vertical lines: columns of dots from the frame's top to its
+  // bottom, or from below the estimates box where it covers them (a curve
+  // that crosses a line may take over a cell's colour); the frame's edges
+  // stand for the first and last tick.
+  int box_left = frame.right, box_bottom = frame.top;
+  for (int row = frame.top; row < frame.bottom; ++row)
+    for (int column = frame.left; column < frame.right; ++column)
+      if (picture.At(column, row).ch == U'\u2514') box_left = column, box_bottom = row;
+  std::vector<int> grid_columns = {frame.left};
+  for (int column = frame.left + 1; column < frame.right; ++column) {
+    const int first_row = (column < box_left ? frame.top : box_bottom) + 1;
+    int dotted = 0;
+    for (int row = first_row; row < frame.bottom; ++row) dotted += IsBraille(picture.At(column, row).ch);
+    if (dotted * 10 >= (frame.bottom - first_row) * 9) grid_columns.push_back(column);
+  }
+  grid_columns.push_back(frame.right);
+  ASSERT_EQ(static_cast<int>(grid_columns.size()), ticks.TickCount);
+
+  // Tick labels below the frame, whole, left to right, each centred on its
+  // grid line (the line on its middle character, or on one of the two).
   int previous_end = 0;
   for (int k = 0; k < ticks.TickCount; ++k) {
     const std::string label = Trimmed(dorvak::FormatValue(k * ticks.TickStep));
@@ -144,6 +164,13 @@ TEST_P(TextGraph, EveryTextIsWholeAndTheCurvesAreWhereThePictureHasThem) {
     if (column == 0) column = FindOnRow(picture, ++row, label);
     ASSERT_GT(column, previous_end) << "tick " << k << " " << label;
     previous_end = column;
+    const int length = static_cast<int>(label.size());
+    const bool room = grid_columns[k] + (length - 1) / 2 + (length - 1) % 2 <= size.columns;
+    if (room) {
+      EXPECT_LE(std::abs(2 * column + length - 1 - 2 * grid_columns[k]), 1)
+          << "tick " << k << " " << label << " at column " << column << ", its line at "
+          << grid_columns[k];
+    }
   }
 
   // The box: its heading, and every label with its numbers on one row.
@@ -211,9 +238,36 @@ INSTANTIATE_TEST_SUITE_P(
                                      GraphCase{"TwoCurves", screen_fixture::MakeSpec(2, 1, 0.6)},
                                      GraphCase{"Scaled", Scaled()}),
                      testing::Values(platform::CellGridSize{80, 24}, platform::CellGridSize{80, 25},
+                                     platform::CellGridSize{80, 29}, platform::CellGridSize{80, 30},
                                      platform::CellGridSize{200, 60},
                                      platform::CellGridSize{300, 90})),
     CaseName);
+
+// Each title in the middle of its row whatever its length: the blanks on
+// either side equal, or the odd one on the left.
+TEST(TextGraphTitles, AreCentredWhateverTheirLength) {
+  for (const int length : {1, 2, 10, 11, 59, 60}) {
+    GraphSpec spec = screen_fixture::MakeSpec(1, 1);
+    spec.Title = std::string(static_cast<std::size_t>(length), 'T');
+    spec.Subtitle = std::string(static_cast<std::size_t>(length), 'S');
+    spec.Xlabel = std::string(static_cast<std::size_t>(length), 'X');
+    const GraphResults results = screen_fixture::MakeResults(spec);
+    const dorvak::TickChoice ticks = dorvak::ChooseTicks(spec, results);
+    ASSERT_TRUE(ticks.ok);
+    for (const int columns : {80, 81, 200}) {
+      const CellPicture picture = dorvak::LayOutTextGraph(spec, results, ticks, {columns, 25});
+      for (const std::string& text : {spec.Title, spec.Subtitle, spec.Xlabel}) {
+        const int row = FindRow(picture, text);
+        ASSERT_GT(row, 0) << text;
+        const int left = FindOnRow(picture, row, text) - 1;
+        const int right = columns - left - length;
+        EXPECT_TRUE(left == right || left == right + 1)
+            << columns << " columns, " << text.substr(0, 1) << " of length " << length << ": "
+            << left << " blanks left, " << right << " right";
+      }
+    }
+  }
+}
 
 TEST(TextGraphTicks, CrowdedLabelsTakeTwoRowsAndStayWhole) {
   const GraphSpec spec = Scaled();

@@ -1,11 +1,16 @@
 // Printer ports on CUPS destinations, against a private cupsd.
 #include <gtest/gtest.h>
 
+#include <signal.h>    // for sigaction, raise
+
+#include <cstring>     // for strsignal
 #include <filesystem>  // for exists
 #include <string>      // for string
+#include <thread>      // for thread, sleep_for
 
 #include "platform/dos_files.h"
 #include "platform/environment.h"
+#include "tests/support/child_run.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_pc.h"
 
@@ -141,6 +146,41 @@ TEST_F(CupsPrinterTest, AServerLostAfterTheFirstLineIsTheDeviceWriteFault) {
   WriteReport(*port);
   cupsd_->Stop();
   EXPECT_EQ(port->Close(), DosError::kDeviceWriteFault);
+}
+
+// The server dies while the report streams to it: the write fails on a
+// broken connection, which must be the device write fault and not SIGPIPE,
+// whose default ends the program. The report is large, so that the server
+// is killed with most of it still to come.
+TEST_F(CupsPrinterTest, AServerThatDiesMidJobIsTheDeviceWriteFault) {
+  const std::string line = "%" + std::string(78, 'x');
+  constexpr int kLines = 400000;  // about 32 MB
+  std::thread crash([this] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (cupsd_->SpooledBytes() < 256 * 1024 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    cupsd_->Crash();
+  });
+  const int result = testing_support::RunInChild([&] {
+    DosFileSystem files = Files("LPT1=cups:Office");
+    auto port = files.Create("LPT1");
+    if (!port || port->WriteLine(line) != DosError::kNone) return 10;
+    // SIGPIPE ends the program, as the terminal session has it. libcups 2.4
+    // sets SIGPIPE to ignored for the whole process when it starts (which
+    // the first line did); not every libcups does, so the handler goes in
+    // after that, and the test sees what the printer does by itself.
+    struct sigaction ends = {};
+    ends.sa_handler = [](int signal_number) {
+      ::signal(signal_number, SIG_DFL);
+      ::raise(signal_number);
+    };
+    ::sigaction(SIGPIPE, &ends, nullptr);
+    for (int i = 1; i < kLines; ++i)
+      if (port->WriteLine(line) != DosError::kNone) return 11;
+    return port->Close() == DosError::kDeviceWriteFault ? 0 : 12;
+  });
+  crash.join();
+  EXPECT_EQ(result, 0) << (result < 0 ? strsignal(-result) : "");
 }
 
 }  // namespace

@@ -7,10 +7,13 @@
 #include <unistd.h>    // for fork, getuid, alarm
 
 #include <filesystem>  // for create_symlink, create_hard_link
+#include <fstream>     // for ofstream, ifstream
+#include <iterator>    // for istreambuf_iterator
 #include <set>         // for set
 #include <string>      // for string
 
 #include "platform/dos_files.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
 
 namespace platform {
@@ -71,16 +74,56 @@ TEST_F(ReplaceFileTest, AHardLinkedFileGetsTheContentInItself) {
 
 TEST_F(ReplaceFileTest, TheFileKeepsItsOwnerAndGroup) {
   if (::getuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
-  temp_.Write("c/WORK/THEIRS.DAT", "old");
-  ASSERT_EQ(::chown(Host("c/WORK/THEIRS.DAT").c_str(), 1234, 5678), 0);
-  fs::permissions(Host("c/WORK/THEIRS.DAT"), fs::perms(0604));
-  EXPECT_EQ(files_.ReplaceFile("THEIRS.DAT", "new"), DosError::kNone);
-  struct stat info {};
-  ASSERT_EQ(::stat(Host("c/WORK/THEIRS.DAT").c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 1234U);
-  EXPECT_EQ(info.st_gid, 5678U);
-  EXPECT_EQ(info.st_mode & 07777, 0604U);
-  EXPECT_EQ(Read("c/WORK/THEIRS.DAT"), "new");
+  // Each of owner and group apart from the saving user's own: either one
+  // alone must be carried over too.
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+  };
+  const Case cases[] = {{"owner and group", 1234, 5678},
+                        {"group only", ::getuid(), 5678},
+                        {"owner only", 1234, ::getgid()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_.Write("c/WORK/THEIRS.DAT", "old");
+    ASSERT_EQ(::chown(Host("c/WORK/THEIRS.DAT").c_str(), c.owner, c.group), 0);
+    fs::permissions(Host("c/WORK/THEIRS.DAT"), fs::perms(0604));
+    EXPECT_EQ(files_.ReplaceFile("THEIRS.DAT", "new"), DosError::kNone);
+    struct stat info {};
+    ASSERT_EQ(::stat(Host("c/WORK/THEIRS.DAT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, c.owner);
+    EXPECT_EQ(info.st_gid, c.group);
+    EXPECT_EQ(info.st_mode & 07777, 0604U);
+    EXPECT_EQ(Read("c/WORK/THEIRS.DAT"), "new");
+    EXPECT_EQ(Entries("c/WORK"), (std::set<std::string>{"THEIRS.DAT"}));
+  }
+}
+
+// A drive on a file system of its own: the temporary file must be made on
+// that disk, since a rename cannot cross file systems.
+TEST(ReplaceFileOnItsOwnDisk, SavesThereAndAFullDiskLeavesTheOldFileWhole) {
+  testing_support::SmallDisk disk(256);
+  if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+  DosFileSystem files({{'D', disk.path().string()}}, 'D', "\\");
+  const auto entries = [&] {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(disk.path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  };
+  std::ofstream(disk.path() / "OLD.DAT") << "previous";
+  EXPECT_EQ(files.ReplaceFile("OLD.DAT", "new\r\n"), DosError::kNone);
+  EXPECT_EQ(files.ReplaceFile("D:\\MADE.DAT", "made\r\n"), DosError::kNone);
+  EXPECT_EQ(entries(), (std::set<std::string>{"MADE.DAT", "OLD.DAT"}));
+  std::ifstream old_file(disk.path() / "OLD.DAT");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_file), {}), "new\r\n");
+
+  disk.Fill();
+  EXPECT_NE(files.ReplaceFile("OLD.DAT", std::string(64 * 1024, 'n')), DosError::kNone);
+  std::ifstream kept(disk.path() / "OLD.DAT");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "new\r\n");
+  EXPECT_EQ(entries(), (std::set<std::string>{".filler", "MADE.DAT", "OLD.DAT"}));
 }
 
 TEST_F(ReplaceFileTest, AFileDroppedBeforeItIsClosedLeavesTheOldOne) {

@@ -185,7 +185,16 @@ TEST(TerminalSession, TheEscapeWaitComesFromTheEnvironment) {
   // A key sequence split by a slow link: within a long wait it is one key,
   // after the default 100 ms the ESC stands alone.
   for (const auto& [delay, codes] :
-       std::vector<std::pair<std::string, std::string>>{{"1500", "0 72"}, {"", "27 91 65"}}) {
+       std::vector<std::pair<std::string, std::string>>{
+           {"1500", "0 72"},
+           {"", "27 91 65"},
+           // Not a number of milliseconds: the default wait, never none
+           // or an endless one.
+           {"abc", "27 91 65"},
+           {"-1500", "27 91 65"},
+           {"900ms", "27 91 65"},
+           {"800.5", "27 91 65"},
+           {"99999999999", "27 91 65"}}) {
     SCOPED_TRACE(delay);
     testing_support::TempFolder folder;
     std::map<std::string, std::string> environment;
@@ -199,6 +208,89 @@ TEST(TerminalSession, TheEscapeWaitComesFromTheEnvironment) {
     t.Send("q");
     EXPECT_EQ(t.WaitForExit(), 0);
   }
+}
+
+// A wait longer than any link needs is cut to ten seconds: ESC alone still
+// works.
+TEST(TerminalSession, AnEscapeWaitBeyondTenSecondsIsCutToTen) {
+  testing_support::TempFolder folder;
+  testing_support::PtyTerminal t(ChildIn(folder, {{"DORVAK_ESCDELAY", "99999"}}));
+  ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+  t.Send("\x1b");
+  EXPECT_TRUE(t.WaitForRow(3, "27", 13s)) << t.ScreenText();
+  t.Send("q");
+  EXPECT_EQ(t.WaitForExit(), 0);
+}
+
+// Started with a signal ignored (nohup ignores SIGHUP, a shell without job
+// control SIGINT and SIGQUIT for a background command), the program keeps it
+// ignored: it neither ends nor gives the terminal up.
+TEST(TerminalSession, ASignalIgnoredByWhoeverStartedTheProgramStaysIgnored) {
+  for (const auto& [name, signal_number] :
+       std::vector<std::pair<std::string, int>>{{"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}}) {
+    SCOPED_TRACE(name);
+    testing_support::TempFolder folder;
+    auto options = ChildIn(folder, {});
+    options.argv.insert(options.argv.begin(),
+                        {"/bin/sh", "-c", "trap '' " + name + "; exec \"$0\" \"$@\""});
+    testing_support::PtyTerminal t(options);
+    ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+    ASSERT_TRUE(WaitUntil(t, [&] { return !t.CursorVisible(); }));
+    t.Signal(signal_number);
+    t.Pump(200ms);
+    EXPECT_TRUE(t.AlternateScreen());
+    EXPECT_FALSE(t.LineMode());
+    t.Send("a");
+    EXPECT_TRUE(t.WaitForRow(3, "97")) << t.ScreenText();
+    t.Send("q");
+    EXPECT_EQ(t.WaitForExit(), 0) << t.ScreenText();
+    EXPECT_EQ(t.Settings(), t.StartSettings());
+  }
+}
+
+// Under a job-control shell: stopped, then continued in the background with
+// `bg`, the program leaves the terminal to the shell (no stop of its own,
+// no settings changed, nothing drawn) until `fg` brings it back.
+TEST(TerminalSession, ContinuedInTheBackgroundItLeavesTheTerminalToTheShell) {
+  testing_support::TempFolder folder;
+  std::map<std::string, std::string> environment = {
+      {"PS1", "sh> "},
+      {"SESSION_CHILD", std::filesystem::read_symlink("/proc/self/exe").string()},
+      {kChildVariable, "keys"}};
+  testing_support::PtyTerminal t(
+      {{"/bin/bash", "--norc", "--noprofile", "-i"}, folder.path(), environment, 80, 25});
+  ASSERT_TRUE(t.WaitForText("sh>")) << t.ScreenText();
+  t.Send("\"$SESSION_CHILD\" --gtest_filter=TerminalSessionChild.Run\r");
+  ASSERT_TRUE(t.WaitForRow(1, "ready")) << t.ScreenText();
+  t.Send("a");
+  ASSERT_TRUE(t.WaitForRow(3, "97")) << t.ScreenText();
+
+  t.SignalForeground(SIGTSTP);
+  ASSERT_TRUE(WaitUntil(t, [&] { return !t.AlternateScreen() && t.ScreenText().find("Stopped") != std::string::npos; }))
+      << t.ScreenText();
+  t.Pump(200ms);
+  const std::string shell_settings = t.Settings();
+
+  t.Send("bg\r");
+  t.Pump(500ms);
+  t.Send("jobs\r");
+  ASSERT_TRUE(t.WaitForText("Running")) << t.ScreenText();
+  t.Pump(300ms);
+  const std::string after_bg = t.ScreenText();
+  EXPECT_EQ(after_bg.find("Stopped", after_bg.find("bg")), std::string::npos) << after_bg;
+  EXPECT_EQ(t.Settings(), shell_settings);
+  EXPECT_FALSE(t.AlternateScreen());
+  EXPECT_NE(t.Row(1), "ready");
+
+  t.Send("fg\r");
+  ASSERT_TRUE(WaitUntil(t, [&] { return t.AlternateScreen() && !t.LineMode() && t.Row(3) == "97"; }))
+      << t.ScreenText();
+  t.Send("bq");
+  ASSERT_TRUE(WaitUntil(t, [&] { return !t.AlternateScreen(); })) << t.ScreenText();
+  t.Send("echo \"rc=$?\"\r");
+  EXPECT_TRUE(t.WaitForText("rc=0")) << t.ScreenText();
+  t.Send("exit\r");
+  EXPECT_TRUE(t.WaitForExit().has_value());
 }
 
 }  // namespace

@@ -144,6 +144,28 @@ void PrivateCupsd::Stop() {
   pid_ = -1;
 }
 
+void PrivateCupsd::Crash() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+std::uintmax_t PrivateCupsd::SpooledBytes() const {
+  std::uintmax_t bytes = 0;
+  std::error_code error;
+  for (const char* sub : {"spool", "tmp"}) {
+    for (auto it = fs::recursive_directory_iterator(folder_.path() / sub, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+      std::error_code gone;  // a file the server removed meanwhile
+      const std::uintmax_t size = it->is_regular_file(gone) ? it->file_size(gone) : 0;
+      if (!gone) bytes += size;
+    }
+  }
+  return bytes;
+}
+
 std::string PrivateCupsd::Log() const {
   std::string text;
   for (const char* name : {"log/output", "log/error_log"}) {

@@ -7,6 +7,7 @@
 #include <sys/types.h>  // for pid_t
 
 #include <chrono>      // for seconds
+#include <cstdint>     // for uintmax_t
 #include <filesystem>  // for path
 #include <optional>    // for optional
 #include <string>      // for string
@@ -41,6 +42,12 @@ class PrivateCupsd {
   bool Run(const std::vector<std::string>& argv) const;
   // Stops the server now, for a test of a server that goes away.
   void Stop();
+  // Ends the server at once, as a crash does: every connection drops,
+  // mid-request or not.
+  void Crash();
+  // The bytes of job documents the server has taken in so far, finished or
+  // not: a job that is still streaming shows here.
+  std::uintmax_t SpooledBytes() const;
 
   struct Job {
     int id = 0;

@@ -340,6 +340,12 @@ void PtyTerminal::Signal(int signal_number) {
   if (!impl_->exit_code) ::kill(impl_->pid, signal_number);
 }
 
+void PtyTerminal::SignalForeground(int signal_number) {
+  // The master side reads the foreground group of the terminal on Linux.
+  const pid_t group = ::tcgetpgrp(impl_->master);
+  if (group > 0) ::kill(-group, signal_number);
+}
+
 bool PtyTerminal::LineMode() const {
   // The master side reads the pty's settings on Linux.
   termios settings{};

@@ -93,6 +93,10 @@ class PtyTerminal {
   void Resize(int columns, int rows);
   // Sends a signal to the program.
   void Signal(int signal_number);
+  // Sends a signal to the terminal's foreground process group, as the
+  // terminal's own suspend or interrupt key would: under a shell, the job
+  // that runs in the foreground.
+  void SignalForeground(int signal_number);
   // Whether the terminal is in the line mode a shell expects (echo, line
   // editing, CTRL-C as a signal): the program gave it back.
   bool LineMode() const;
