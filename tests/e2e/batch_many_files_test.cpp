@@ -16,6 +16,7 @@
 #include "tests/support/private_cupsd.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/sample_home.h"
 
 namespace {
 
@@ -38,12 +39,10 @@ std::string WithoutHeadline(std::string stream) {
 
 // HOME is the test's folder and the program starts in ~/WORK (C:\WORK), which
 // holds the samples, a scaled file, a refused file and an unreadable one.
-class BatchManyFiles : public testing::Test {
+class BatchManyFiles : public testing::Test, protected testing_support::SampleHome {
  protected:
-  BatchManyFiles() : work_(home_.path() / "WORK") {
+  BatchManyFiles() {
     fs::create_directories(work_ / "sub");
-    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
-      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
     home_.Write("WORK/sub/SCALED.DAT",
                 "DORVAK92.7\r\nBig\r\nSub\r\nbarrels\r\n1\r\n0.8\r\n0\r\n1200000\r\n2500000\r\n");
     home_.Write("WORK/OLD.DAT", "DORVAK92.6\r\nT\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\n2\r\n");
@@ -51,20 +50,11 @@ class BatchManyFiles : public testing::Test {
     fs::permissions(work_ / "LOCKED.DAT", fs::perms::none);  // read-denied, even for root
   }
 
-  ProgramResult Run(std::vector<std::string> args,
-                    std::map<std::string, std::string> environment = {}) const {
-    args.insert(args.begin(), DV927_PATH);
-    environment["HOME"] = home_.path().string();
-    return testing_support::RunProgram({args, work_, environment});
-  }
   // A shell line, for redirections; $0 is dv927.
   ProgramResult Shell(const std::string& script) const {
     return testing_support::RunProgram(
         {{"/bin/sh", "-c", script, DV927_PATH}, work_, {{"HOME", home_.path().string()}}});
   }
-
-  testing_support::TempFolder home_;
-  fs::path work_;
 };
 
 const std::vector<std::string> kGood = {"TEST1", "sub/SCALED.DAT", "test2"};
@@ -75,7 +65,7 @@ TEST_F(BatchManyFiles, OneTableHoldsEachFilesOwnRowsAndNamesTheBadOnes) {
     SCOPED_TRACE(format);
     std::vector<std::string> args = {"--estimates", "--format", format, "--points"};
     args.insert(args.end(), kAll.begin(), kAll.end());
-    const ProgramResult many = Run(args);
+    const ProgramResult many = RunDv927(args);
     EXPECT_EQ(many.exit_code, 3);  // unreadable is worse than refused
     const auto said = Lines(many.err);
     ASSERT_EQ(said.size(), 2u) << many.err;
@@ -86,7 +76,7 @@ TEST_F(BatchManyFiles, OneTableHoldsEachFilesOwnRowsAndNamesTheBadOnes) {
 
     std::vector<std::string> alone;
     for (const auto& name : kGood) {
-      const ProgramResult one = Run({"--estimates", "--format", format, "--points", name});
+      const ProgramResult one = RunDv927({"--estimates", "--format", format, "--points", name});
       ASSERT_EQ(one.exit_code, 0) << one.err;
       alone.push_back(one.out);
     }
@@ -128,7 +118,7 @@ TEST_F(BatchManyFiles, TheExitCodeIsTheWorstThatHappened) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--estimates", "--format", "csv"};
     args.insert(args.end(), c.files.begin(), c.files.end());
-    const ProgramResult run = Run(args);
+    const ProgramResult run = RunDv927(args);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.files.front() << ": " << run.err;
     EXPECT_NE(run.out.find("TEST1.DAT"), std::string::npos) << "the good file is still done";
   }
@@ -137,7 +127,7 @@ TEST_F(BatchManyFiles, TheExitCodeIsTheWorstThatHappened) {
 }
 
 TEST_F(BatchManyFiles, TextIsOneTableWithTwoLinesPerCurve) {
-  const ProgramResult run = Run({"--estimates", "TEST1", "test2"});
+  const ProgramResult run = RunDv927({"--estimates", "TEST1", "test2"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 1u + 2u * 3u) << run.out;
@@ -179,7 +169,7 @@ TEST_F(BatchManyFiles, TenThousandNamesFromStandardInput) {
   EXPECT_NE(closed.err.find("rc=4"), std::string::npos) << closed.err;
   EXPECT_NE(closed.err.find("standard output"), std::string::npos) << closed.err;
 
-  const ProgramResult missing = Run({"--estimates", "--files-from", "nolist", "TEST1"});
+  const ProgramResult missing = RunDv927({"--estimates", "--files-from", "nolist", "TEST1"});
   EXPECT_EQ(missing.exit_code, 3);
   EXPECT_NE(missing.err.find("dv927: nolist: No such file"), std::string::npos) << missing.err;
   EXPECT_NE(missing.out.find("TEST1.DAT"), std::string::npos);
@@ -208,7 +198,7 @@ TEST_F(BatchManyFiles, HostPathsAndDosNames) {
   for (const auto& c : cases) {
     std::vector<std::string> args = {"--estimates", "--format", "json"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const ProgramResult run = Run(args);
+    const ProgramResult run = RunDv927(args);
     ASSERT_EQ(run.exit_code, 0) << c.args.back() << ": " << run.err;
     const json object = json::parse(run.out);
     EXPECT_EQ(object["file"], c.file) << c.args.back();
@@ -217,8 +207,8 @@ TEST_F(BatchManyFiles, HostPathsAndDosNames) {
 }
 
 TEST_F(BatchManyFiles, NumbersAreTheShortestThatReadBackTheSame) {
-  const ProgramResult csv = Run({"--estimates", "TEST1", "--format", "csv", "--points"});
-  const ProgramResult js = Run({"--estimates", "TEST1", "--format", "json", "--points"});
+  const ProgramResult csv = RunDv927({"--estimates", "TEST1", "--format", "csv", "--points"});
+  const ProgramResult js = RunDv927({"--estimates", "TEST1", "--format", "json", "--points"});
   ASSERT_EQ(csv.exit_code, 0) << csv.err;
   const auto lines = Lines(csv.out);
   ASSERT_EQ(lines.size(), 2u);
@@ -249,7 +239,7 @@ TEST_F(BatchManyFiles, HelpAndVersionIntoAFullDiskFail) {
 // and after each a line saying where it went.
 TEST_F(BatchManyFiles, PrintIntoAFolderSaysWhereEachReportWent) {
   fs::create_directory(work_ / "out");
-  const ProgramResult run = Run({"--print", "TEST1", "OLD", "sub/SCALED.DAT", "--output", "out"});
+  const ProgramResult run = RunDv927({"--print", "TEST1", "OLD", "sub/SCALED.DAT", "--output", "out"});
   EXPECT_EQ(run.exit_code, 1);
   const auto said = Lines(run.err);
   ASSERT_EQ(said.size(), 3u) << run.err;
@@ -257,26 +247,26 @@ TEST_F(BatchManyFiles, PrintIntoAFolderSaysWhereEachReportWent) {
   EXPECT_TRUE(said[1].starts_with("dv927: C:\\WORK\\OLD.DAT: This file exists")) << said[1];
   EXPECT_EQ(said[2], "dv927: C:\\WORK\\sub\\SCALED.DAT: the report went to out/SCALED.ps");
   for (const std::string name : {"TEST1", "sub/SCALED.DAT"}) {
-    const ProgramResult alone = Run({"--print", name, "--output", "-"});
+    const ProgramResult alone = RunDv927({"--print", name, "--output", "-"});
     ASSERT_EQ(alone.exit_code, 0) << alone.err;
     const std::string stem = fs::path(name).stem();
     EXPECT_EQ(WithoutHeadline(home_.Read("WORK/out/" + stem + ".ps")), WithoutHeadline(alone.out));
   }
   EXPECT_FALSE(fs::exists(work_ / "out/OLD.ps"));
 
-  const ProgramResult quiet = Run({"--print", "TEST1", "TEST2", "-o", "out/", "--quiet"});
+  const ProgramResult quiet = RunDv927({"--print", "TEST1", "TEST2", "-o", "out/", "--quiet"});
   EXPECT_EQ(quiet.exit_code, 0);
   EXPECT_EQ(quiet.err, "");
   EXPECT_TRUE(fs::exists(work_ / "out/TEST2.ps"));
 
   // Two data files of one name would share a report: the second is not written.
   fs::copy_file(work_ / "TEST2.DAT", work_ / "sub/TEST1.DAT");
-  const ProgramResult clash = Run({"--print", "TEST1", "sub/TEST1.DAT", "-o", "out", "-q"});
+  const ProgramResult clash = RunDv927({"--print", "TEST1", "sub/TEST1.DAT", "-o", "out", "-q"});
   EXPECT_EQ(clash.exit_code, 4);
   EXPECT_NE(clash.err.find("would replace that of an earlier file"), std::string::npos)
       << clash.err;
 
-  const ProgramResult pdf = Run({"--print", "TEST2", "-o", "out/", "--pdf"});
+  const ProgramResult pdf = RunDv927({"--print", "TEST2", "-o", "out/", "--pdf"});
   ASSERT_EQ(pdf.exit_code, 0) << pdf.err;
   EXPECT_EQ(pdf.err, "dv927: C:\\WORK\\TEST2.DAT: the report went to out/TEST2.pdf\n");
   EXPECT_EQ(home_.Read("WORK/out/TEST2.pdf").substr(0, 5), "%PDF-");
@@ -287,7 +277,7 @@ TEST_F(BatchManyFiles, PrintToADeviceSaysTheDevice) {
   home_.Write("lp.out", "");
   const std::map<std::string, std::string> port = {
       {"DVPRPORT", "LPT2"}, {"DORVAK_PRINTERS", "LPT2=" + device.string()}};
-  const ProgramResult run = Run({"--print", "TEST1", "TEST2"}, port);
+  const ProgramResult run = RunDv927({"--print", "TEST1", "TEST2"}, port);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "dv927: C:\\WORK\\TEST1.DAT: the report went to " + device.string() +
                          "\ndv927: C:\\WORK\\TEST2.DAT: the report went to " + device.string() +
@@ -295,7 +285,7 @@ TEST_F(BatchManyFiles, PrintToADeviceSaysTheDevice) {
   const std::string printed = home_.Read("lp.out");
   EXPECT_EQ(printed.find("%!PS-Adobe-1.0"), 0u);
   EXPECT_NE(printed.find("%!PS-Adobe-1.0", 1), std::string::npos) << "two reports";
-  EXPECT_EQ(Run({"--print", "TEST1", "-q"}, port).err, "");
+  EXPECT_EQ(RunDv927({"--print", "TEST1", "-q"}, port).err, "");
 }
 
 TEST_F(BatchManyFiles, PrintToACupsQueueSaysTheQueueAndJob) {
@@ -306,7 +296,7 @@ TEST_F(BatchManyFiles, PrintToACupsQueueSaysTheQueueAndJob) {
   const std::map<std::string, std::string> port = {{"DVPRPORT", "LPT1"},
                                                    {"DORVAK_PRINTERS", "LPT1=cups:Office"},
                                                    {"CUPS_SERVER", cupsd.server()}};
-  const ProgramResult run = Run({"--print", "TEST1", "TEST2"}, port);
+  const ProgramResult run = RunDv927({"--print", "TEST1", "TEST2"}, port);
   ASSERT_EQ(run.exit_code, 0) << run.err << cupsd.Log();
   const auto jobs = cupsd.Jobs("Office");
   ASSERT_EQ(jobs.size(), 2u);  // one job per file
@@ -316,7 +306,7 @@ TEST_F(BatchManyFiles, PrintToACupsQueueSaysTheQueueAndJob) {
                          "\ndv927: C:\\WORK\\TEST2.DAT: the report went to CUPS destination "
                          "Office, job " +
                          std::to_string(jobs[1].id) + "\n");
-  EXPECT_EQ(Run({"--print", "TEST1", "--quiet"}, port).err, "");
+  EXPECT_EQ(RunDv927({"--print", "TEST1", "--quiet"}, port).err, "");
 }
 
 }  // namespace

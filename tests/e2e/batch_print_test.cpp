@@ -18,6 +18,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/sample_home.h"
 
 namespace {
 
@@ -51,30 +52,14 @@ std::map<std::string, std::string> ReportValues(const std::string& stream) {
 
 // HOME is the test's folder and the program starts in ~/WORK, so the data
 // files are C:\WORK\... as in the golden reports.
-class BatchPrint : public testing::Test {
+class BatchPrint : public testing::Test, protected testing_support::SampleHome {
  protected:
-  BatchPrint() : work_(home_.path() / "WORK") {
-    fs::create_directories(work_);
-    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
-      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
-  }
-
-  ProgramResult Run(std::vector<std::string> args,
-                    std::map<std::string, std::string> environment = {}) const {
-    args.insert(args.begin(), DV927_PATH);
-    environment["HOME"] = home_.path().string();
-    return testing_support::RunProgram({args, work_, environment});
-  }
-
   void WriteData(const std::string& name, const std::string& lines) const {
     std::string crlf;
     std::istringstream in(lines);
     for (std::string line; std::getline(in, line);) crlf += line + "\r\n";
     home_.Write("WORK/" + name, crlf);
   }
-
-  testing_support::TempFolder home_;
-  fs::path work_;
 };
 
 TEST_F(BatchPrint, GivesTheInteractiveReportOnEveryDestination) {
@@ -83,17 +68,17 @@ TEST_F(BatchPrint, GivesTheInteractiveReportOnEveryDestination) {
     ASSERT_FALSE(golden.empty());
 
     // Typed as on the title screen: lower case, no extension.
-    const ProgramResult to_stdout = Run({"--print", "test" + name.substr(4), "--output", "-"});
+    const ProgramResult to_stdout = RunDv927({"--print", "test" + name.substr(4), "--output", "-"});
     EXPECT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
     EXPECT_EQ(WithoutHeadline(to_stdout.out), golden) << name;
     EXPECT_EQ(to_stdout.err, "");
 
-    const ProgramResult to_file = Run({"--print", name, "--output", work_ / "out.ps"});
+    const ProgramResult to_file = RunDv927({"--print", name, "--output", work_ / "out.ps"});
     EXPECT_EQ(to_file.exit_code, 0) << to_file.err;
     EXPECT_EQ(WithoutHeadline(home_.Read("WORK/out.ps")), golden) << name;
 
     // Without --output: the DVPRPORT device, here a file in the current folder.
-    const ProgramResult to_port = Run({"--print", name}, {{"DVPRPORT", "PORT.PS"}});
+    const ProgramResult to_port = RunDv927({"--print", name}, {{"DVPRPORT", "PORT.PS"}});
     EXPECT_EQ(to_port.exit_code, 0) << to_port.err;
     EXPECT_EQ(WithoutHeadline(home_.Read("WORK/PORT.PS")), golden) << name;
   }
@@ -133,28 +118,28 @@ TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
       {"missing", 3, "C:\\WORK\\MISSING.DAT: Runtime error 2: file not found\n"},
   };
   for (const Case& c : cases) {
-    const ProgramResult run = Run({"--print", c.file}, {{"DVPRPORT", "PORT.PS"}});
+    const ProgramResult run = RunDv927({"--print", c.file}, {{"DVPRPORT", "PORT.PS"}});
     EXPECT_EQ(run.exit_code, c.exit_code) << c.file << ": " << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << c.file << ": " << run.err;
     EXPECT_EQ(run.err.rfind("dv927: ", 0), 0u) << run.err;
     EXPECT_FALSE(fs::exists(work_ / "PORT.PS")) << c.file;
     // --estimates reads with the same checks.
-    EXPECT_EQ(Run({"--estimates", c.file}).exit_code, c.exit_code) << c.file;
+    EXPECT_EQ(RunDv927({"--estimates", c.file}).exit_code, c.exit_code) << c.file;
   }
 }
 
 TEST_F(BatchPrint, APrinterThatFailsGivesFour) {
-  const ProgramResult unset = Run({"--print", "TEST1"});
+  const ProgramResult unset = RunDv927({"--print", "TEST1"});
   EXPECT_EQ(unset.exit_code, 4);
   EXPECT_NE(unset.err.find("DVPRPORT"), std::string::npos) << unset.err;
 
   if (fs::exists("/dev/lp2") || fs::exists("/dev/usb/lp2"))
     GTEST_SKIP() << "this machine has a third printer port";
-  const ProgramResult offline = Run({"--print", "TEST1"}, {{"DVPRPORT", "LPT3"}});
+  const ProgramResult offline = RunDv927({"--print", "TEST1"}, {{"DVPRPORT", "LPT3"}});
   EXPECT_EQ(offline.exit_code, 4);
   EXPECT_NE(offline.err.find("LPT3 does not respond"), std::string::npos) << offline.err;
 
-  const ProgramResult no_folder = Run({"--print", "TEST1", "--output", work_ / "no/such/r.ps"});
+  const ProgramResult no_folder = RunDv927({"--print", "TEST1", "--output", work_ / "no/such/r.ps"});
   EXPECT_EQ(no_folder.exit_code, 4);
   EXPECT_NE(no_folder.err.find("no/such/r.ps"), std::string::npos) << no_folder.err;
 }
@@ -203,7 +188,7 @@ TEST_F(BatchPrint, AnOutputThatCannotBeWrittenGivesFourAndNamesIt) {
       argv.insert(argv.end(), c.args.begin(), c.args.end());
       run = testing_support::RunProgram({argv, work_, {{"HOME", home_.path().string()}}});
     } else {
-      run = Run(c.args);
+      run = RunDv927(c.args);
     }
     EXPECT_EQ(run.exit_code, 4) << run.err;
     EXPECT_NE(run.err.find("dv927: "), std::string::npos) << run.err;
@@ -213,7 +198,7 @@ TEST_F(BatchPrint, AnOutputThatCannotBeWrittenGivesFourAndNamesIt) {
 
 TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {
   const std::string before = home_.Read("WORK/TEST1.DAT");
-  const ProgramResult run = Run({"--print", "test1", "--output", work_ / "TEST1.DAT"});
+  const ProgramResult run = RunDv927({"--print", "test1", "--output", work_ / "TEST1.DAT"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_NE(run.err.find("is the data file itself"), std::string::npos) << run.err;
   EXPECT_EQ(home_.Read("WORK/TEST1.DAT"), before);
@@ -221,7 +206,7 @@ TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {
 
 TEST_F(BatchPrint, APdfPathGivesATwoPagePdf) {
   const fs::path pdf = work_ / "report 100%.pdf";  // a blank and a % on the way to gs
-  const ProgramResult run = Run({"--print", "TEST2", "--output", pdf});
+  const ProgramResult run = RunDv927({"--print", "TEST2", "--output", pdf});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(home_.Read("WORK/report 100%.pdf").substr(0, 5), "%PDF-");
   fs::copy_file(pdf, work_ / "plain.pdf");  // the renderer's page names take no %
@@ -230,7 +215,7 @@ TEST_F(BatchPrint, APdfPathGivesATwoPagePdf) {
   EXPECT_EQ(rendered.pages, 2);
 
   const ProgramResult no_gs =
-      Run({"--print", "TEST2", "--output", work_ / "x.pdf"}, {{"PATH", "/nonexistent"}});
+      RunDv927({"--print", "TEST2", "--output", work_ / "x.pdf"}, {{"PATH", "/nonexistent"}});
   EXPECT_EQ(no_gs.exit_code, 4);
   EXPECT_NE(no_gs.err.find("Ghostscript"), std::string::npos) << no_gs.err;
   EXPECT_FALSE(fs::exists(work_ / "x.pdf"));
@@ -264,7 +249,7 @@ class BatchEstimates : public BatchPrint {
   }
 
   std::map<std::string, std::string> Report(const std::string& name) const {
-    const ProgramResult run = Run({"--print", name, "--output", "-"});
+    const ProgramResult run = RunDv927({"--print", name, "--output", "-"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return ReportValues(run.out);
   }
@@ -297,7 +282,7 @@ std::string AsReportShows(const std::string& full) {
 TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
   for (const std::string name : {"TEST1", "TEST2", "SCALED"}) {
     const auto report = Report(name);
-    const ProgramResult run = Run({"--estimates", name, "--format", "csv", "--points"});
+    const ProgramResult run = RunDv927({"--estimates", name, "--format", "csv", "--points"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     std::istringstream csv(run.out);
     std::string header_line;
@@ -330,7 +315,7 @@ TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
 TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
   for (const std::string name : {"TEST2", "SCALED"}) {
     const auto report = Report(name);
-    const ProgramResult run = Run({"--estimates", name, "--format", "json", "--points"});
+    const ProgramResult run = RunDv927({"--estimates", name, "--format", "json", "--points"});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["scale"], name == "SCALED" ? "MILLION" : "");
@@ -363,7 +348,7 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
 
 TEST_F(BatchEstimates, TextShowsTheReportsTexts) {
   const auto report = Report("SCALED");
-  const ProgramResult run = Run({"--estimates", "SCALED"});
+  const ProgramResult run = RunDv927({"--estimates", "SCALED"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("Amounts    in MILLION\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("X axis     MILLION BARRELS\n"), std::string::npos) << run.out;
@@ -377,7 +362,7 @@ TEST_F(BatchEstimates, TextShowsTheReportsTexts) {
   ASSERT_TRUE(std::regex_search(run.out, row, mode_row)) << run.out;
   EXPECT_EQ(row[2], "--------");
   EXPECT_EQ(run.out.find("Point"), std::string::npos);
-  EXPECT_NE(Run({"--estimates", "SCALED", "--points"}).out.find("Point"), std::string::npos);
+  EXPECT_NE(RunDv927({"--estimates", "SCALED", "--points"}).out.find("Point"), std::string::npos);
 }
 
 }  // namespace

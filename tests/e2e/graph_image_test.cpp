@@ -20,6 +20,7 @@
 #include "datafile/data_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/sample_home.h"
 
 namespace {
 
@@ -87,24 +88,7 @@ platform::Framebuffer ViewedPicture(const std::string& sample) {
   return shown.value_or(platform::Framebuffer());
 }
 
-class GraphImage : public testing::Test {
- protected:
-  GraphImage() : work_(home_.path() / "WORK") {
-    fs::create_directories(work_);
-    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
-      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
-  }
-
-  ProgramResult Run(std::vector<std::string> args,
-                    std::map<std::string, std::string> environment = {}) const {
-    args.insert(args.begin(), DV927_PATH);
-    environment["HOME"] = home_.path().string();
-    return testing_support::RunProgram({args, work_, environment});
-  }
-
-  testing_support::TempFolder home_;
-  fs::path work_;
-};
+class GraphImage : public testing::Test, protected testing_support::SampleHome {};
 
 struct PngCase {
   const char* name;
@@ -120,7 +104,7 @@ TEST_P(GraphPng, IsTheViewedPictureWithEachPixelRepeated) {
   const PngCase& c = GetParam();
   const fs::path png = work_ / "graph.png";
   const ProgramResult run =
-      Run({"--graph", png.string(), "--scale", std::to_string(c.scale), c.sample});
+      RunDv927({"--graph", png.string(), "--scale", std::to_string(c.scale), c.sample});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
@@ -166,13 +150,13 @@ std::vector<std::string> ReportPageTexts(const std::string& report) {
 
 TEST_F(GraphImage, SvgHoldsTheReportPageTextsAsTextElements) {
   for (const std::string sample : {"TEST1.DAT", "TEST2.DAT"}) {
-    const ProgramResult report = Run({"--print", sample, "--output", "-"});
+    const ProgramResult report = RunDv927({"--print", sample, "--output", "-"});
     ASSERT_EQ(report.exit_code, 0) << report.err;
     const std::vector<std::string> expected = ReportPageTexts(report.out);
     ASSERT_GE(expected.size(), 3u + 9u) << sample;
 
     const fs::path svg = work_ / "graph.svg";
-    const ProgramResult run = Run({"--graph", svg.string(), sample});
+    const ProgramResult run = RunDv927({"--graph", svg.string(), sample});
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // xmllint parses it whole and lists each <text> element's words.
     const auto texts = CommandOutput(
@@ -192,7 +176,7 @@ TEST_F(GraphImage, SvgHoldsTheReportPageTextsAsTextElements) {
 
 TEST_F(GraphImage, PdfIsOnePageGhostscriptRendersWithItsWordsAsText) {
   const fs::path pdf = work_ / "graph.pdf";
-  const ProgramResult run = Run({"--graph", pdf.string(), "TEST2.DAT"});
+  const ProgramResult run = RunDv927({"--graph", pdf.string(), "TEST2.DAT"});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string quoted = "'" + pdf.string() + "'";
   const auto pages = CommandOutput("gs -q -dNODISPLAY -dNOSAFER -dBATCH -c '(" + pdf.string() +
@@ -225,7 +209,7 @@ class GraphRefused : public GraphImage, public testing::WithParamInterface<Refus
 TEST_P(GraphRefused, SaysWhyOnOneLine) {
   const RefusedCase& c = GetParam();
   fs::create_directories(work_ / "folder.png");
-  const ProgramResult run = Run(c.args);
+  const ProgramResult run = RunDv927(c.args);
   EXPECT_EQ(run.exit_code, c.exit_code);
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
