@@ -12,6 +12,7 @@
 #include "cli/pdf_output.h"
 #include "cli/prepared_report.h"
 #include "platform/program_end.h"
+#include "platform/visible_text.h"
 #include "report/graph_page.h"
 #include "report/line_sink.h"
 #include "report/print_report.h"
@@ -49,8 +50,9 @@ platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedR
   return WriteGraphPage(sink, report.spec, report.results);
 }
 
+// Messages name files and arguments, whose control bytes must not act.
 int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", line.c_str());
+  std::fprintf(err, "%s\n", platform::VisibleControls(line).c_str());
   return exit_code;
 }
 
@@ -66,7 +68,20 @@ bool EndsWithPdf(const std::string& path) {
   return end == ".PDF";
 }
 
+// A report file takes the old one's place only once it is whole, as a save
+// does; anything else (a device, a pipe) is written as it is.
 int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
+  std::error_code ignored;
+  const auto status = std::filesystem::status(path, ignored);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    auto replacing = platform::DosFileSystem::CreateReplacingHostFile(path);
+    platform::DosError error = replacing ? replacing->Write(bytes) : replacing.error();
+    if (error == platform::DosError::kNone) error = replacing->Close();
+    if (error != platform::DosError::kNone)
+      return Say(err, kExitOutputFailed,
+                 "dv927: " + path + ": " + platform::RuntimeErrorLine(Code(error)));
+    return kExitDone;
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + std::strerror(errno));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -45,6 +45,18 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
   }
 }
 
+// Whether a folder's DOS spelling leads back to it: every character has a
+// code page 437 form that turns back into the same host bytes, and none is
+// one a DOS name cannot hold (a separator, a wildcard, a control byte).
+bool SpellsBack(const std::string& host_name, const std::string& dos_name) {
+  for (const char c : dos_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || std::string_view("\\/:*?<>|\"").find(c) != std::string_view::npos)
+      return false;
+  }
+  return Cp437ToHostName(dos_name) == host_name;
+}
+
 }  // namespace
 
 std::vector<std::string> DosFileSystem::BuiltInDevicePaths(const std::string& device) {
@@ -143,15 +155,19 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     }
   }
   std::string directory = "\\";
+  bool spelled = true;
   for (const auto& part : below) {
     const std::string name = part.string();
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
-    directory += HostNameToCp437(name);
+    const std::string dos_name = HostNameToCp437(name);
+    spelled = spelled && SpellsBack(name, dos_name);
+    directory += dos_name;
   }
   // A name typed in a folder this long could be cut at 60 characters, which
-  // DOS never had to do: the folder becomes the root of a free drive.
-  if (directory.size() + 2 > kLongestStartFolder) {
+  // DOS never had to do; a folder whose name code page 437 cannot spell would
+  // be looked up by its stand-ins. Either becomes the root of a free drive.
+  if (!spelled || directory.size() + 2 > kLongestStartFolder) {
     for (char letter = 'D'; letter < 'Z'; ++letter) {
       const auto mapped = drives.find(letter);
       if (mapped != drives.end() && !mapped->second.empty()) continue;
@@ -306,7 +322,11 @@ IoResult<DosFile> DosFileSystem::CreateReplacing(std::string_view dos_name) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
   auto host = HostPath(dos_name);
   if (!host) return host.error();
-  auto target = FollowLinks(*host);
+  return CreateReplacingHostFile(*host);
+}
+
+IoResult<DosFile> DosFileSystem::CreateReplacingHostFile(const std::string& host_path) {
+  auto target = FollowLinks(host_path);
   if (!target) return target.error();
   if (FolderWriteProtected(*target)) return DosError::kDiskWriteProtected;
   const HostEntry entry = Inspect(*target);

@@ -146,6 +146,9 @@ class DosFileSystem {
   // temporary file. Ending signals wait until the file is in place or
   // erased. The errors are those of Create; a device is opened as by Create.
   IoResult<DosFile> CreateReplacing(std::string_view dos_name);
+  // The same for a host path (no drive, no device names), such as a report
+  // file named on the command line.
+  static IoResult<DosFile> CreateReplacingHostFile(const std::string& host_path);
   // Replaces the file's contents as a whole, through CreateReplacing. A
   // read-only file gives 5 and is left untouched.
   DosError ReplaceFile(std::string_view dos_name, std::string_view contents);

@@ -28,6 +28,7 @@
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
+#include "platform/visible_text.h"
 
 namespace platform {
 namespace {
@@ -553,7 +554,9 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
     words = "\x1b[0m\x1b[2J\x1b[H" + PlainLines(console);
   }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
-  for (const std::string& line : end.closing_lines) words += "\x1b[0m" + line + "\r\n";
+  // Closing lines name files and folders, whose control bytes must not act.
+  for (const std::string& line : end.closing_lines)
+    words += "\x1b[0m" + VisibleControls(line) + "\r\n";
   GiveBack(words);
 }
 

@@ -44,7 +44,9 @@ platform::MaybeEnd WriteFirstLine(platform::Pc& pc, platform::DosFile& channel) 
     Beep(pc);
     if (ReadRetryOrQuit(pc) == 'Q') {
       pc.console.ClearWindow();
-      return platform::NormalEnd();
+      platform::ProgramEnd end = platform::NormalEnd();
+      end.closing_lines.push_back("Nothing was printed.");
+      return end;
     }
   }
   return std::nullopt;
@@ -66,7 +68,9 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
 platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
                                const std::string& file_name, GraphSpec& spec,
                                const GraphResults& results, std::string& place) {
-  auto opened = pc.files.Create(device_name);
+  // A report file takes the old one's place only once it is whole, so a
+  // print that fails midway leaves the previous report as it was.
+  auto opened = pc.files.CreateReplacing(device_name);
   if (!opened) return StopOn(opened.error());
   platform::DosFile& channel = *opened;
   channel.SetJobTitle(file_name);

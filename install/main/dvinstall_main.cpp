@@ -19,6 +19,7 @@
 #include "platform/pc.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     return dorvak::cli::kExitDone;
   }
   if (line.action == Action::kUsageError) {
-    std::fprintf(stderr, "%s\n", line.error.c_str());
+    std::fprintf(stderr, "%s\n", platform::VisibleControls(line.error).c_str());
     return dorvak::cli::kExitUsage;
   }
 

@@ -17,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 #include "shell/startup.h"
 
 namespace {
@@ -31,7 +32,7 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
       std::fputs(dorvak::cli::VersionText("dv927").c_str(), stdout);
       return dorvak::cli::kExitDone;
     case Action::kUsageError:
-      std::fprintf(stderr, "%s\n", line.error.c_str());
+      std::fprintf(stderr, "%s\n", platform::VisibleControls(line.error).c_str());
       return dorvak::cli::kExitUsage;
     case Action::kPrint:
     case Action::kEstimates:

@@ -135,6 +135,15 @@ TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
       // Up to 47 characters the path stays; a longer one is a free drive.
       {"/srv/a23456789b123456789c123456789d1234567890", "Z:\\srv\\a23456789b123456789c123456789d1234567890"},
       {"/srv/a23456789b123456789c123456789d1234567890x", "D:\\"},
+      // A folder name code page 437 cannot spell, or one a DOS name cannot
+      // hold, is a free drive too: its stand-ins would name nothing.
+      {"/srv/\xd0\x94\xd0\xbe\xd0\xba", "D:\\"},      // Cyrillic
+      {"/home/u/\xe6\x96\x87\xe6\x9b\xb8", "D:\\"},   // CJK
+      {"/srv/\xce\xa9\xce\xbb", "D:\\"},              // Greek
+      {"/srv/bad\xff\xfe", "D:\\"},                     // not UTF-8
+      {"/srv/back\\slash", "D:\\"},
+      {"/srv/esc\x1b]2;x\x07", "D:\\"},
+      {"/srv/what?", "D:\\"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DosFileSystem::FromHost(environment, c.working).CurrentDirectory(), c.current)
