@@ -97,6 +97,8 @@ int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err
 int ToPrinter(PreparedReport& report, const platform::Environment& environment,
               platform::DosFileSystem& files, platform::Clock& clock, std::FILE* err) {
   const std::string device = CutTo(environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
+  if (const std::string& warning = files.PrinterListWarning(); !warning.empty())
+    Say(err, kExitDone, "dv927: " + warning);
   if (device.empty())
     return Say(err, kExitOutputFailed,
                "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");

@@ -135,7 +135,8 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
   drives['Z'] = "/";
   if (!default_drive_a.empty()) drives['A'] = default_drive_a;
   if (const auto list = environment.Get("DORVAK_DRIVES")) ApplyDriveList(*list, drives);
-  PrinterPortMap printers = ParsePrinterList(environment.Get("DORVAK_PRINTERS").value_or(""));
+  const std::string printer_list = environment.Get("DORVAK_PRINTERS").value_or("");
+  PrinterPortMap printers = ParsePrinterList(printer_list);
   std::string cups_server = environment.Get("CUPS_SERVER").value_or("");
 
   const std::filesystem::path working = std::filesystem::path(working_directory).lexically_normal();
@@ -179,6 +180,7 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
   }
   DosFileSystem files(std::move(drives), drive, std::move(directory));
   files.SetPrinterPorts(std::move(printers), std::move(cups_server));
+  files.printer_list_warning_ = platform::PrinterListWarning(printer_list);
   return files;
 }
 

@@ -162,6 +162,9 @@ class DosFileSystem {
   // What the printer and serial ports stand for (from DORVAK_PRINTERS), and
   // the CUPS server to ask (CUPS_SERVER).
   void SetPrinterPorts(PrinterPortMap ports, std::string cups_server);
+  // The line that tells the user of a DORVAK_PRINTERS not all understood
+  // (empty when it was, or is not set); said once, where a report went.
+  const std::string& PrinterListWarning() const { return printer_list_warning_; }
 
  private:
   // The device a name denotes, ready to be written, or nothing for a file.
@@ -173,6 +176,7 @@ class DosFileSystem {
   std::map<std::string, std::string> device_paths_;
   PrinterPortMap printer_ports_;  // DORVAK_PRINTERS
   std::string cups_server_;       // CUPS_SERVER; empty for the client's default
+  std::string printer_list_warning_;
 };
 
 }  // namespace platform
