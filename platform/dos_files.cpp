@@ -123,7 +123,30 @@ DosFileSystem DosFileSystem::FromEnvironment(const Environment& environment,
                                              const std::string& default_drive_a) {
   std::error_code error;
   const auto working = std::filesystem::current_path(error);
-  return FromHost(environment, error ? std::string("/") : working.string(), default_drive_a);
+  DosFileSystem files =
+      FromHost(environment, error ? std::string("/") : working.string(), default_drive_a);
+  // No host call takes a path this long, so the folder, the root of a drive
+  // of its own by then, is reached through a descriptor of it.
+  const std::string path = error ? std::string() : working.string();
+  if (path.size() >= PATH_MAX - kLongestStartFolder) {
+    auto fd = std::make_shared<UniqueFd>(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto drive = files.drives_.find(files.current_drive_);
+    if (fd->valid() && drive != files.drives_.end() && drive->second == path) {
+      drive->second = "/proc/self/fd/" + std::to_string(fd->get());
+      files.start_folder_ = std::move(fd);
+      files.start_folder_path_ = path;
+      files.start_folder_reached_as_ = drive->second;
+    }
+  }
+  return files;
+}
+
+std::string DosFileSystem::ShownHostPath(const std::string& host_path) const {
+  const std::string& reached = start_folder_reached_as_;
+  if (reached.empty() || !host_path.starts_with(reached) ||
+      (host_path.size() > reached.size() && host_path[reached.size()] != '/'))
+    return host_path;
+  return start_folder_path_ + host_path.substr(reached.size());
 }
 
 DosFileSystem DosFileSystem::FromHost(const Environment& environment,

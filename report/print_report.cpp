@@ -87,7 +87,7 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
     place = channel.Whereabouts();
   } else {
     const auto host_path = pc.files.HostPath(device_name);
-    place = host_path ? *host_path : device_name;
+    place = host_path ? pc.files.ShownHostPath(*host_path) : device_name;
   }
   return std::nullopt;
 }
