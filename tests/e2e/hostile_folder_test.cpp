@@ -38,6 +38,7 @@ struct Folder {
   const char* label;
   std::string name;
   bool utf8 = true;  // LANG=C.UTF-8, else LANG=C
+  std::string shown = name;  // the name in the lines printed after the program
 };
 
 void PrintTo(const Folder& folder, std::ostream* out) { *out << folder.label; }
@@ -92,7 +93,9 @@ TEST_P(HostileFolder, TheTitleScreenOpensEditsSavesAndPrints) {
   const std::string report = ReadFile(folder_ / "REPORT.PS");
   EXPECT_TRUE(report.starts_with("%!PS-Adobe-1.0\r\n")) << report.substr(0, 40);
   EXPECT_NE(report.find("(Edited title)"), std::string::npos);
-  EXPECT_NE(terminal.Output().find("The report went to "), std::string::npos);
+  const std::string went =
+      "The report went to " + home_.path().string() + "/" + GetParam().shown + "/REPORT.PS.";
+  EXPECT_NE(terminal.Output().find(went), std::string::npos) << went;
   ExpectNoRawControls(terminal.Output(), "terminal");
 }
 
@@ -106,7 +109,10 @@ TEST_P(HostileFolder, TheCommandLinePrintsAndEstimates) {
   const ProgramResult estimates = Run({"--estimates", "test1"});
   EXPECT_EQ(estimates.exit_code, 0) << estimates.err;
   EXPECT_NE(estimates.out.find("Data file  D:\\TEST1.DAT\n"), std::string::npos) << estimates.out;
-  ExpectNoRawControls(print.err + estimates.out + estimates.err, "standard output and error");
+  for (const char ch : print.err + estimates.out + estimates.err) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(ch == '\n' || (byte >= 0x20 && byte != 0x7f)) << "raw byte " << int{byte};
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Folder{"Greek", "\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1"},
                     Folder{"InvalidUtf8", "bad\xff\xfe"},
                     Folder{"Backslash", "back\\slash"},
-                    Folder{"ControlBytes", std::string(kControlName)},
-                    Folder{"CafeUnderLangC", "caf\xc3\xa9", false}),
+                    Folder{"ControlBytes", std::string(kControlName), true,
+                           "t^[]2;pwned^G^[[5i"},
+                    Folder{"CafeUnderLangC", "caf\xc3\xa9", false, "caf\xc3\xa9"}),
     [](const testing::TestParamInfo<Folder>& param_info) { return std::string(param_info.param.label); });
 
 // A file argument with ESC, BEL and CSI: the error names it with its control
