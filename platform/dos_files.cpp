@@ -51,8 +51,8 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
 bool SpellsBack(const std::string& host_name, const std::string& dos_name) {
   for (const char c : dos_name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || std::string_view("\\/:*?<>|\"").find(c) != std::string_view::npos)
-      return false;
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if (std::string_view("\\/:*?<>|\"").find(c) != std::string_view::npos) return false;
   }
   return Cp437ToHostName(dos_name) == host_name;
 }

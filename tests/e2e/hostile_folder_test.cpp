@@ -117,7 +117,8 @@ TEST_P(HostileFolder, TheCommandLinePrintsAndEstimates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileFolder,
-    testing::Values(Folder{"Cyrillic", "\xd0\x94\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd\xd1\x82\xd1\x8b"},
+    testing::Values(Folder{"Cyrillic", "\xd0\x94\xd0\xbe\xd0\xba\xd1\x83\xd0\xbc\xd0\xb5\xd0\xbd"
+                                       "\xd1\x82\xd1\x8b"},
                     Folder{"Cjk", "\xe6\x96\x87\xe6\x9b\xb8"},
                     Folder{"Greek", "\xce\x95\xce\xbb\xce\xbb\xce\xac\xce\xb4\xce\xb1"},
                     Folder{"InvalidUtf8", "bad\xff\xfe"},
@@ -125,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Folder{"ControlBytes", std::string(kControlName), true,
                            "t^[]2;pwned^G^[[5i"},
                     Folder{"CafeUnderLangC", "caf\xc3\xa9", false, "caf\xc3\xa9"}),
-    [](const testing::TestParamInfo<Folder>& param_info) { return std::string(param_info.param.label); });
+    [](const testing::TestParamInfo<Folder>& param_info) {
+      return std::string(param_info.param.label);
+    });
 
 // A file argument with ESC, BEL and CSI: the error names it with its control
 // bytes shown, and standard error holds no raw control byte but the line end.
