@@ -603,6 +603,12 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
   for (const std::string& line : end.closing_lines)
     words += "\x1b[0m" + VisibleControls(line) + "\r\n";
   GiveBack(words);
+  // Told to end while busy (the end came before the next wait): the program
+  // still ends as the signal would, once its own lines are out.
+  if (const int signal_number = g_pending_end; signal_number != 0) {
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+  }
 }
 
 std::uint8_t TerminalKeyboard::ReadKey() { return terminal_.ReadKey(); }
