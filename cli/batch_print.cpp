@@ -17,6 +17,7 @@
 #include "model/graph_input.h"
 #include "platform/program_end.h"
 #include "platform/upper_case.h"
+#include "platform/visible_text.h"
 #include "report/line_sink.h"
 #include "report/print_job.h"
 
@@ -46,8 +47,9 @@ platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedR
   return WriteReportPages(sink, clock, report.file_name, report.spec, report.results);
 }
 
+// Messages name files and arguments, whose control bytes must not act.
 int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", line.c_str());
+  std::fprintf(err, "%s\n", platform::VisibleControls(line).c_str());
   return exit_code;
 }
 
@@ -76,7 +78,20 @@ void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& rep
   if (!line.quiet) Say(err, kExitDone, "dv927: " + report.file_name + ": the report went to " + place);
 }
 
+// A report file takes the old one's place only once it is whole, as a save
+// does; anything else (a device, a pipe) is written as it is.
 int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
+  std::error_code ignored;
+  const auto status = std::filesystem::status(path, ignored);
+  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    auto replacing = platform::DosFileSystem::CreateReplacingHostFile(path);
+    platform::DosError error = replacing ? replacing->Write(bytes) : replacing.error();
+    if (error == platform::DosError::kNone) error = replacing->Close();
+    if (error != platform::DosError::kNone)
+      return Say(err, kExitOutputFailed,
+                 "dv927: " + path + ": " + platform::RuntimeErrorLine(Code(error)));
+    return kExitDone;
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + std::strerror(errno));
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
@@ -201,6 +216,9 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
     });
   }
   const std::string device = CutTo(environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
+  // Printer entries that were not understood are said once, not per report.
+  if (const std::string& warning = files.PrinterListWarning(); !warning.empty())
+    Say(streams.err, kExitDone, "dv927: " + warning);
   if (device.empty())
     return Say(streams.err, kExitOutputFailed,
                "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");

@@ -11,6 +11,7 @@
 #include "model/axis_scaling.h"
 #include "platform/cp437.h"
 #include "platform/upper_case.h"
+#include "platform/visible_text.h"
 
 namespace dorvak::cli {
 namespace {
@@ -97,14 +98,18 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
+// Plain text is read on a terminal: a title's control bytes are shown, not
+// sent.
+std::string Shown(std::string_view cp437) { return platform::VisibleControls(Utf8(cp437)); }
+
 std::string Text(const PreparedReport& report, bool points) {
   const GraphSpec& spec = report.spec;
   std::string out;
-  out += "Data file  " + Utf8(report.file_name) + "\n";
-  out += "Host path  " + report.host_path + "\n";
-  out += "Title      " + Utf8(spec.Title) + "\n";
-  out += "Subtitle   " + Utf8(spec.Subtitle) + "\n";
-  out += "X axis     " + Utf8(UpperCase(spec.Xlabel)) + "\n";
+  out += "Data file  " + Shown(report.file_name) + "\n";
+  out += "Host path  " + platform::VisibleControls(report.host_path) + "\n";
+  out += "Title      " + Shown(spec.Title) + "\n";
+  out += "Subtitle   " + Shown(spec.Subtitle) + "\n";
+  out += "X axis     " + Shown(UpperCase(spec.Xlabel)) + "\n";
   out += "Amounts    " +
          (report.scale_word.empty() ? std::string("as entered") : "in " + report.scale_word) + "\n";
   for (int k = 0; k < spec.CurveCount; ++k) {
@@ -249,7 +254,7 @@ std::string TableRows(const PreparedReport& report) {
                           kTableNumberWidth);
       for (const double x : {side.sd, side.fractiles[0], side.fractiles[3], side.fractiles[6]})
         out += RightAligned(FormatValue(x), kTableNumberWidth);
-      out += "  " + amounts + "  " + Utf8(report.file_name) + "\n";
+      out += "  " + amounts + "  " + Shown(report.file_name) + "\n";
     }
   }
   return out;

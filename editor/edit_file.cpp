@@ -9,7 +9,11 @@
 #include "editor/numeric_screen.h"
 #include "model/graph_input.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/environment.h"
 #include "platform/graphics_device.h"
+#include "platform/hang_up_rescue.h"
+#include "platform/recovery_file.h"
 
 namespace dorvak {
 
@@ -23,6 +27,25 @@ platform::ProgramEnd RegistrationFailure(platform::Pc& pc, const std::string& fi
   pc.console.WriteLine("RETURN to continue");
   WaitForReturn(pc);
   return platform::NormalEnd();
+}
+
+// The edits go to a recovery file unless the data file already holds them
+// (as loaded, or as just saved); the data file itself is never touched.
+std::vector<std::string> KeepUnsavedEdits(platform::Pc& pc, const std::string& file_name,
+                                          const std::string& text, const std::string& loaded) {
+  if (text == loaded) return {};
+  if (auto file = pc.files.OpenRead(file_name)) {
+    const auto on_disk = file->ReadAll();
+    if (on_disk && *on_disk == text) return {};
+  }
+  const auto kept = platform::WriteRecoveryFile(pc.environment, file_name, text, pc.clock.Now());
+  if (!kept)
+    return {"DORVAK was stopped with unsaved edits to " + file_name + ",",
+            "and could not keep them in a recovery file (error " +
+                std::to_string(platform::Code(kept.error())) + ": " +
+                platform::DosErrorText(kept.error()) + ")."};
+  return {"DORVAK was stopped with unsaved edits to " + file_name + ".",
+          "The assessment is kept in " + *kept};
 }
 
 }  // namespace
@@ -40,6 +63,11 @@ platform::ProgramEnd EditFile(platform::Pc& pc, const std::string& file_name) {
 
   GraphInput input;
   if (platform::MaybeEnd end = LoadOrDefault(pc, file_name, input)) return *end;
+  // A hang-up or termination while the forms hold unsaved edits keeps them.
+  const platform::HangUpRescue rescue(
+      [&pc, &file_name, &input, loaded = DataFileText(input)] {
+        return KeepUnsavedEdits(pc, file_name, DataFileText(input), loaded);
+      });
 
   pc.console.SetTextMode();
   DrawEditingFrame(pc, file_name);

@@ -297,14 +297,19 @@ DosError DosFile::Close() {
   if (impl->cups_engaged)
     result = impl->cups ? impl->cups->Submit(impl->job_title) : DosError::kDeviceWriteFault;
   if (impl->replacement && result == DosError::kNone) {
-    // On the disk whole before it takes the old file's place.
+    // On the disk whole, and closed, before it takes the old file's place: a
+    // close that fails keeps the old file, and none can fail once the new
+    // one is in place, which would call a saved file unsaved. (A copy into
+    // the old file still reads from it; its close no longer matters then.)
     int error = ::fsync(impl->fd.get()) == 0 ? 0 : errno;
+    if (error == 0 && !impl->replacement->in_place) error = impl->fd.Close();
     if (error == 0) error = impl->PutInPlace();
     if (error != 0) result = FromErrno(error, Operation::kWrite);
   }
   closed_whereabouts_ = impl->Whereabouts();
   const int close_error = impl->fd.Close();
-  if (result == DosError::kNone && close_error != 0)
+  const bool replaced = impl->replacement && impl->replacement->done;
+  if (result == DosError::kNone && close_error != 0 && !replaced)
     result = impl->kind == Impl::Kind::kFile ? FromErrno(close_error, Operation::kWrite)
                                              : DosError::kDeviceWriteFault;
   return result;

@@ -45,6 +45,18 @@ void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
   }
 }
 
+// Whether a folder's DOS spelling leads back to it: every character has a
+// code page 437 form that turns back into the same host bytes, and none is
+// one a DOS name cannot hold (a separator, a wildcard, a control byte).
+bool SpellsBack(const std::string& host_name, const std::string& dos_name) {
+  for (const char c : dos_name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    if (std::string_view("\\/:*?<>|\"").find(c) != std::string_view::npos) return false;
+  }
+  return Cp437ToHostName(dos_name) == host_name;
+}
+
 }  // namespace
 
 std::vector<std::string> DosFileSystem::BuiltInDevicePaths(const std::string& device) {
@@ -111,7 +123,30 @@ DosFileSystem DosFileSystem::FromEnvironment(const Environment& environment,
                                              const std::string& default_drive_a) {
   std::error_code error;
   const auto working = std::filesystem::current_path(error);
-  return FromHost(environment, error ? std::string("/") : working.string(), default_drive_a);
+  DosFileSystem files =
+      FromHost(environment, error ? std::string("/") : working.string(), default_drive_a);
+  // No host call takes a path this long, so the folder, the root of a drive
+  // of its own by then, is reached through a descriptor of it.
+  const std::string path = error ? std::string() : working.string();
+  if (path.size() >= PATH_MAX - kLongestStartFolder) {
+    auto fd = std::make_shared<UniqueFd>(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto drive = files.drives_.find(files.current_drive_);
+    if (fd->valid() && drive != files.drives_.end() && drive->second == path) {
+      drive->second = "/proc/self/fd/" + std::to_string(fd->get());
+      files.start_folder_ = std::move(fd);
+      files.start_folder_path_ = path;
+      files.start_folder_reached_as_ = drive->second;
+    }
+  }
+  return files;
+}
+
+std::string DosFileSystem::ShownHostPath(const std::string& host_path) const {
+  const std::string& reached = start_folder_reached_as_;
+  if (reached.empty() || !host_path.starts_with(reached) ||
+      (host_path.size() > reached.size() && host_path[reached.size()] != '/'))
+    return host_path;
+  return start_folder_path_ + host_path.substr(reached.size());
 }
 
 DosFileSystem DosFileSystem::FromHost(const Environment& environment,
@@ -123,7 +158,8 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
   drives['Z'] = "/";
   if (!default_drive_a.empty()) drives['A'] = default_drive_a;
   if (const auto list = environment.Get("DORVAK_DRIVES")) ApplyDriveList(*list, drives);
-  PrinterPortMap printers = ParsePrinterList(environment.Get("DORVAK_PRINTERS").value_or(""));
+  const std::string printer_list = environment.Get("DORVAK_PRINTERS").value_or("");
+  PrinterPortMap printers = ParsePrinterList(printer_list);
   std::string cups_server = environment.Get("CUPS_SERVER").value_or("");
 
   const std::filesystem::path working = std::filesystem::path(working_directory).lexically_normal();
@@ -143,15 +179,19 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
     }
   }
   std::string directory = "\\";
+  bool spelled = true;
   for (const auto& part : below) {
     const std::string name = part.string();
     if (name.empty() || name == "." || name == "/") continue;
     if (directory.size() > 1) directory += '\\';
-    directory += HostNameToCp437(name);
+    const std::string dos_name = HostNameToCp437(name);
+    spelled = spelled && SpellsBack(name, dos_name);
+    directory += dos_name;
   }
   // A name typed in a folder this long could be cut at 60 characters, which
-  // DOS never had to do: the folder becomes the root of a free drive.
-  if (directory.size() + 2 > kLongestStartFolder) {
+  // DOS never had to do; a folder whose name code page 437 cannot spell would
+  // be looked up by its stand-ins. Either becomes the root of a free drive.
+  if (!spelled || directory.size() + 2 > kLongestStartFolder) {
     for (char letter = 'D'; letter < 'Z'; ++letter) {
       const auto mapped = drives.find(letter);
       if (mapped != drives.end() && !mapped->second.empty()) continue;
@@ -163,6 +203,7 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
   }
   DosFileSystem files(std::move(drives), drive, std::move(directory));
   files.SetPrinterPorts(std::move(printers), std::move(cups_server));
+  files.printer_list_warning_ = platform::PrinterListWarning(printer_list);
   return files;
 }
 
@@ -307,7 +348,11 @@ IoResult<DosFile> DosFileSystem::CreateReplacing(std::string_view dos_name) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
   auto host = HostPath(dos_name);
   if (!host) return host.error();
-  auto target = FollowLinks(*host);
+  return CreateReplacingHostFile(*host);
+}
+
+IoResult<DosFile> DosFileSystem::CreateReplacingHostFile(const std::string& host_path) {
+  auto target = FollowLinks(host_path);
   if (!target) return target.error();
   if (FolderWriteProtected(*target)) return DosError::kDiskWriteProtected;
   const HostEntry entry = Inspect(*target);

@@ -41,6 +41,9 @@
 namespace platform {
 
 class Environment;
+namespace dos_host {
+class UniqueFd;
+}
 
 // An open file or device. Closing happens on destruction too (errors ignored
 // then); Close() reports them.
@@ -97,6 +100,10 @@ class DosFileSystem {
   // A working directory whose DOS path would be longer than 47 characters is
   // mapped to the first free letter from D: on, and the current directory
   // is that drive's root.
+  // A working directory too long for a host path (PATH_MAX) is reached
+  // through a descriptor held open for the object's life; that drive's paths
+  // are then /proc/self/fd/N/..., ShownHostPath gives them back as the user
+  // knows them.
   // default_drive_a, when not empty, is drive A: unless DORVAK_DRIVES names A
   // (the installer makes it the folder that holds the running program).
   static DosFileSystem FromEnvironment(const Environment& environment,
@@ -118,6 +125,9 @@ class DosFileSystem {
   // The host path a DOS name resolves to (existing components matched
   // case-insensitively; a missing last component kept as given).
   IoResult<std::string> HostPath(std::string_view dos_name) const;
+  // A host path as the user knows it: the start folder's own path where the
+  // program reaches it through a descriptor.
+  std::string ShownHostPath(const std::string& host_path) const;
   // True for the reserved device names, whatever folder, drive or extension
   // stands around them ("C:\ANY\PRN.XYZ", "A:CON"); "CON1" is a file.
   static bool IsReservedDevice(std::string_view dos_name);
@@ -149,6 +159,9 @@ class DosFileSystem {
   // temporary file. Ending signals wait until the file is in place or
   // erased. The errors are those of Create; a device is opened as by Create.
   IoResult<DosFile> CreateReplacing(std::string_view dos_name);
+  // The same for a host path (no drive, no device names), such as a report
+  // file named on the command line.
+  static IoResult<DosFile> CreateReplacingHostFile(const std::string& host_path);
   // Replaces the file's contents as a whole, through CreateReplacing. A
   // read-only file gives 5 and is left untouched.
   DosError ReplaceFile(std::string_view dos_name, std::string_view contents);
@@ -162,6 +175,9 @@ class DosFileSystem {
   // What the printer and serial ports stand for (from DORVAK_PRINTERS), and
   // the CUPS server to ask (CUPS_SERVER).
   void SetPrinterPorts(PrinterPortMap ports, std::string cups_server);
+  // The line that tells the user of a DORVAK_PRINTERS not all understood
+  // (empty when it was, or is not set); said once, where a report went.
+  const std::string& PrinterListWarning() const { return printer_list_warning_; }
 
  private:
   // The device a name denotes, ready to be written, or nothing for a file.
@@ -173,6 +189,12 @@ class DosFileSystem {
   std::map<std::string, std::string> device_paths_;
   PrinterPortMap printer_ports_;  // DORVAK_PRINTERS
   std::string cups_server_;       // CUPS_SERVER; empty for the client's default
+  std::string printer_list_warning_;
+  // The start folder held open, its path and the one it is reached by, when
+  // its own path is too long for the host.
+  std::shared_ptr<dos_host::UniqueFd> start_folder_;
+  std::string start_folder_path_;
+  std::string start_folder_reached_as_;
 };
 
 }  // namespace platform

@@ -26,6 +26,9 @@ struct PrinterTarget {
 // port, or have no "=", are ignored.
 using PrinterPortMap = std::map<std::string, PrinterTarget>;
 PrinterPortMap ParsePrinterList(const std::string& list);
+// What to tell the user about a list that is not all understood: one line
+// naming each entry that is ignored, or empty when every entry is used.
+std::string PrinterListWarning(const std::string& list);
 
 // The host devices tried, in order, for a port the list does not name.
 std::vector<std::string> DefaultPrinterDevicePaths(const std::string& port);

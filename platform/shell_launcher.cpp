@@ -72,7 +72,8 @@ DosError WriteShellLauncher(const DosFileSystem& files, std::string_view folder,
     if (!fd.valid() && errno != EEXIST) return WriteError(errno);
   }
   if (!fd.valid()) return DosError::kAccessDenied;
-  const std::string text = ShellLauncherText(variable, value, *host_program);
+  // The script outlives the program: it names the program by its own path.
+  const std::string text = ShellLauncherText(variable, value, files.ShownHostPath(*host_program));
   // The mode given to open is narrowed by the umask.
   int error = WriteFully(fd.get(), text);
   if (error == 0 && ::fchmod(fd.get(), 0755) != 0) error = errno;

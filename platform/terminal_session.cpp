@@ -21,6 +21,7 @@
 #include <vector>     // for vector
 
 #include "platform/environment.h"
+#include "platform/hang_up_rescue.h"
 #include "platform/host_clock.h"
 #include "platform/key_decoder.h"
 #include "platform/locale_charset.h"
@@ -29,6 +30,7 @@
 #include "platform/terminal_capabilities.h"
 #include "platform/terminal_charset.h"
 #include "platform/terminal_display.h"
+#include "platform/visible_text.h"
 
 namespace platform {
 namespace {
@@ -53,9 +55,11 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGINT,  SIGABRT,
                                   SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
 // A picture (the graph) needs the smallest window the console runs in.
 constexpr int kPictureRows = kScreenRows - 1;
-// What the wake pipe carries: a resize, or a continue after a stop.
+// What the wake pipe carries: a resize, a continue after a stop, or an end
+// left to the main loop.
 constexpr char kWakeResize = 'w';
 constexpr char kWakeContinue = 'c';
+constexpr char kWakeEnd = 'e';
 
 // What the signal handlers need, set while a session is open. Only
 // async-signal-safe calls touch it from a handler.
@@ -68,6 +72,9 @@ volatile sig_atomic_t g_suspended = 0;
 // (on a terminal without an alternate screen).
 volatile sig_atomic_t g_last_used_row = 0;
 volatile sig_atomic_t g_alternate_screen = 0;
+// A hang-up or termination that waits for the main loop, which first keeps
+// the unsaved edits (0 when none waits).
+volatile sig_atomic_t g_pending_end = 0;
 int g_wake_pipe[2] = {-1, -1};
 // The bytes that give the terminal back (colours, cursor, character set,
 // the shell's screen) and those that take it again, made when the session
@@ -82,16 +89,18 @@ void Keep(std::string_view bytes, char* buffer, std::size_t capacity, std::size_
   bytes.copy(buffer, *size);
 }
 
-void WriteAll(int fd, const char* data, std::size_t size) {
+// False when the terminal is gone; nothing is left to show it then.
+bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return;  // the terminal is gone; nothing left to show it
+      return false;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
   }
+  return true;
 }
 
 // From a handler: the terminal as the shell wants it.
@@ -122,6 +131,15 @@ void Wake(char why) {
 
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
+  // With unsaved edits a hang-up or termination ends from the main loop,
+  // which can write them to a file; a second one does not wait.
+  if ((signal_number == SIGHUP || signal_number == SIGTERM) && g_pending_end == 0 &&
+      RescueArmed()) {
+    g_pending_end = signal_number;
+    Wake(kWakeEnd);
+    errno = saved_errno;
+    return;
+  }
   GiveBackFromHandler();
   // End the way the signal would have ended the program.
   ::signal(signal_number, SIG_DFL);
@@ -278,7 +296,11 @@ class PosixTerminal : public TerminalSession {
       redraw_hook_();
     }
   }
-  void Write(std::string_view bytes) { WriteAll(kOutput, bytes.data(), bytes.size()); }
+  bool Write(std::string_view bytes) { return WriteAll(kOutput, bytes.data(), bytes.size()); }
+  // Ends the program for a hang-up or termination left to the main loop.
+  void EndIfAsked() {
+    if (g_pending_end != 0) EndForSignal(g_pending_end, false);
+  }
 
  private:
   enum class Wait { kBytes, kResize, kTimeout };
@@ -308,10 +330,15 @@ class PosixTerminal : public TerminalSession {
   // `rows`.
   void WaitForRoom(int rows);
   [[noreturn]] void TerminalLost();
+  // Keeps the unsaved edits, gives the terminal back with the lines that say
+  // where (on standard error when the terminal is gone), and ends as the
+  // signal would.
+  [[noreturn]] void EndForSignal(int signal_number, bool terminal_gone);
   // The console's rows from the first to the last that show anything, as
   // plain text lines.
   std::string PlainLines(const Console& console) const;
-  void GiveBack(std::string_view last_words);
+  // False when the last words could not be written (the terminal is gone).
+  bool GiveBack(std::string_view last_words);
   // Whether the console must not be shown now: a picture is up, or it has
   // not changed since the picture went.
   bool Held() {
@@ -406,8 +433,8 @@ bool PosixTerminal::Start(std::string* why) {
   return true;
 }
 
-void PosixTerminal::GiveBack(std::string_view last_words) {
-  if (given_back_) return;
+bool PosixTerminal::GiveBack(std::string_view last_words) {
+  if (given_back_) return true;
   given_back_ = true;
   // An ending signal now would find the terminal half given back; it waits
   // until the old handlers are in place and then ends the program as usual.
@@ -419,7 +446,7 @@ void PosixTerminal::GiveBack(std::string_view last_words) {
   out += last_words;
   // Stopped and not continued in the foreground: the terminal is the
   // shell's already.
-  if (!g_suspended) Write(out);
+  const bool written = g_suspended || Write(out);
   g_raw_mode = 0;
   g_suspended = 0;
   // Drop unread input, such as a late answer to a query, so that it does
@@ -432,14 +459,30 @@ void PosixTerminal::GiveBack(std::string_view last_words) {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  return written;
 }
 
 [[noreturn]] void PosixTerminal::TerminalLost() {
   // Input has ended (the terminal hung up): end as a hang-up would.
-  GiveBack("\r\n");
-  ::signal(SIGHUP, SIG_DFL);
-  ::raise(SIGHUP);
-  ::_exit(128 + SIGHUP);
+  EndForSignal(SIGHUP, true);
+}
+
+[[noreturn]] void PosixTerminal::EndForSignal(int signal_number, bool terminal_gone) {
+  // Another ending signal now ends the program at once, the terminal given
+  // back by its handler.
+  g_pending_end = signal_number;
+  const std::vector<std::string> lines = RunRescue();
+  std::string words = "\r\n";
+  for (const std::string& line : lines) words += "\x1b[0m" + VisibleControls(line) + "\r\n";
+  const bool shown = GiveBack(words) && !terminal_gone;
+  if (!shown) {
+    std::string text;
+    for (const std::string& line : lines) text += VisibleControls(line) + "\n";
+    WriteAll(STDERR_FILENO, text.data(), text.size());
+  }
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+  ::_exit(128 + signal_number);
 }
 
 bool PosixTerminal::TakeResize() {
@@ -483,12 +526,14 @@ PosixTerminal::Wait PosixTerminal::WaitForInput(int timeout_ms) {
   pollfd fds[2] = {{kInput, POLLIN, 0}, {g_wake_pipe[0], POLLIN, 0}};
   int ready;
   do {
+    EndIfAsked();
     WaitInTheForeground(timeout_ms);
     if (g_suspended) return Wait::kTimeout;
     // A stop or a continue ends the poll: the program may be in the
     // background now.
     ready = ::poll(fds, 2, timeout_ms);
   } while (ready < 0 && errno == EINTR);
+  EndIfAsked();
   if (ready <= 0) return Wait::kTimeout;
   if (fds[1].revents & POLLIN) return Wait::kResize;
   ReadAvailable();
@@ -576,6 +621,7 @@ std::uint8_t PosixTerminal::ReadKey() {
 }
 
 bool PosixTerminal::KeyPressed() {
+  EndIfAsked();
   TakeResize();
   ReadAvailable();
   return decoder_.HasKey() || decoder_.Holding();
@@ -671,8 +717,16 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
     words = "\x1b[0m\x1b[2J\x1b[H" + PlainLines(console);
   }
   if (end.runtime_error) words += "\x1b[0m" + RuntimeErrorLine(end.exit_code) + "\r\n";
-  for (const std::string& line : end.closing_lines) words += "\x1b[0m" + line + "\r\n";
+  // Closing lines name files and folders, whose control bytes must not act.
+  for (const std::string& line : end.closing_lines)
+    words += "\x1b[0m" + VisibleControls(line) + "\r\n";
   GiveBack(words);
+  // Told to end while busy (the end came before the next wait): the program
+  // still ends as the signal would, once its own lines are out.
+  if (const int signal_number = g_pending_end; signal_number != 0) {
+    ::signal(signal_number, SIG_DFL);
+    ::raise(signal_number);
+  }
 }
 
 std::uint8_t TerminalKeyboard::ReadKey() { return terminal_.ReadKey(); }
@@ -686,6 +740,7 @@ void TerminalSpeaker::Sound(int) {
 void TerminalClock::Delay(int milliseconds) {
   terminal_.PresentAttached();
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  terminal_.EndIfAsked();
 }
 
 DateTime TerminalClock::Now() { return HostClock().Now(); }

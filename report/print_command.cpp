@@ -5,6 +5,7 @@
 #include "model/graph_input.h"
 #include "model/prepare_request.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 #include "platform/environment.h"
 #include "report/print_refusals.h"
 #include "report/print_report.h"
@@ -67,6 +68,8 @@ platform::ProgramEnd PrintCommand(platform::Pc& pc, const std::string& file_name
   // Read once the terminal is given back: the screen itself is cleared.
   platform::ProgramEnd end = platform::NormalEnd();
   end.closing_lines.push_back("The report went to " + place + ".");
+  if (const std::string& warning = pc.files.PrinterListWarning(); !warning.empty())
+    end.closing_lines.push_back(warning);
   return end;
 }
 

@@ -19,7 +19,9 @@ PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clo
                             GraphSpec& spec, const GraphResults& results,
                             const std::function<bool()>& retry) {
   using Stop = PrintJobOutcome::Stop;
-  auto opened = files.Create(device_name);
+  // A report file takes the old one's place only once it is whole, so a
+  // print that fails midway leaves the previous report as it was.
+  auto opened = files.CreateReplacing(device_name);
   if (!opened) return {Stop::kOpen, opened.error(), {}};
   platform::DosFile& channel = *opened;
   channel.SetJobTitle(file_name);
@@ -34,7 +36,8 @@ PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clo
     return {Stop::kWrite, error, {}};
   if (device) return {Stop::kDone, platform::DosError::kNone, channel.Whereabouts()};
   const auto host_path = files.HostPath(device_name);
-  return {Stop::kDone, platform::DosError::kNone, host_path ? *host_path : device_name};
+  return {Stop::kDone, platform::DosError::kNone,
+          host_path ? files.ShownHostPath(*host_path) : device_name};
 }
 
 }  // namespace dorvak

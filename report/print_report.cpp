@@ -58,9 +58,12 @@ platform::MaybeEnd PrintReport(platform::Pc& pc, const std::string& device_name,
     case PrintJobOutcome::Stop::kDone:
       place = std::move(job.place);
       return std::nullopt;
-    case PrintJobOutcome::Stop::kFirstLine:
+    case PrintJobOutcome::Stop::kFirstLine: {
       pc.console.ClearWindow();
-      return platform::NormalEnd();
+      platform::ProgramEnd end = platform::NormalEnd();
+      end.closing_lines.push_back("Nothing was printed.");
+      return end;
+    }
     case PrintJobOutcome::Stop::kOpen:
     case PrintJobOutcome::Stop::kWrite:
       break;

@@ -22,6 +22,7 @@
 #include "platform/pc.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 #include "startup/startup.h"
 
 namespace {
@@ -40,7 +41,7 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
     case Action::kVersion:
       return dorvak::cli::WriteStandardOutput("dv927", dorvak::cli::VersionText("dv927"));
     case Action::kUsageError:
-      std::fprintf(stderr, "%s\n", line.error.c_str());
+      std::fprintf(stderr, "%s\n", platform::VisibleControls(line.error).c_str());
       return dorvak::cli::kExitUsage;
     case Action::kPrint:
     case Action::kEstimates:

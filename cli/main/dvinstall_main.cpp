@@ -20,6 +20,7 @@
 #include "platform/pc.h"
 #include "platform/program_end.h"
 #include "platform/terminal.h"
+#include "platform/visible_text.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   if (line.action == Action::kVersion)
     return dorvak::cli::WriteStandardOutput("dvinstall", dorvak::cli::VersionText("dvinstall"));
   if (line.action == Action::kUsageError) {
-    std::fprintf(stderr, "%s\n", line.error.c_str());
+    std::fprintf(stderr, "%s\n", platform::VisibleControls(line.error).c_str());
     return dorvak::cli::kExitUsage;
   }
 

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>  // for path, copy_file, exists
-#include <fstream>     // for ifstream
+#include <fstream>     // for ifstream, ofstream
 #include <iostream>    // for cout
+#include <iterator>    // for istreambuf_iterator
 #include <map>         // for map
 #include <nlohmann/json.hpp>
 #include <regex>    // for regex, sregex_iterator
@@ -194,6 +195,31 @@ TEST_F(BatchPrint, AnOutputThatCannotBeWrittenGivesFourAndNamesIt) {
     EXPECT_NE(run.err.find("dv927: "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
   }
+}
+
+TEST_F(BatchPrint, AMalformedPrinterListIsNamedOnceAndThePrintGoesOn) {
+  const ProgramResult run = RunDv927({"--print", "TEST1"},
+                                     {{"DVPRPORT", "OUT.PS"}, {"DORVAK_PRINTERS", "LPT1:cups:Office"}});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string warning = "DORVAK_PRINTERS: ignored \"LPT1:cups:Office\"";
+  EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(warning), run.err.rfind(warning));
+  EXPECT_TRUE(home_.Read("WORK/OUT.PS").starts_with("%!PS-Adobe-1.0\r\n"));
+}
+
+// A report file written over the last one takes its place only when whole:
+// on a full disk the previous report stays byte for byte.
+TEST_F(BatchPrint, AFailedOutputFileKeepsThePreviousReport) {
+  testing_support::SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+  const std::string previous = "%!PS-Adobe-1.0\r\n(the last report)\r\nshowpage\r\n";
+  std::ofstream(disk.path() / "REPORT.PS", std::ios::binary) << previous;
+  disk.Fill();
+  const ProgramResult run = RunDv927({"--print", "TEST1", "--output", disk.path() / "REPORT.PS"});
+  EXPECT_EQ(run.exit_code, 4) << run.err;
+  EXPECT_NE(run.err.find("REPORT.PS"), std::string::npos) << run.err;
+  std::ifstream kept(disk.path() / "REPORT.PS", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), previous);
 }
 
 TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {

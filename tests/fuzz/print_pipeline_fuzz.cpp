@@ -78,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const platform::ProgramEnd end = dorvak::PrintCommand(fuzz.pc(), "C:\\WORK\\CASE.DAT");
   if (!std::filesystem::exists(report_path)) return 0;
-  // A report goes out only on a normal end.
-  FUZZ_CHECK(end == platform::NormalEnd());
+  // A report goes out only on a normal end, which says where it went.
+  FUZZ_CHECK(end.exit_code == 0 && !end.runtime_error);
+  FUZZ_CHECK(!end.closing_lines.empty() &&
+             end.closing_lines[0].starts_with("The report went to "));
   const std::string report = fuzz.test().drive_c().Read("WORK/OUT.PS");
   FUZZ_CHECK(report.starts_with("%!PS-Adobe-1.0\r\n"));
   FUZZ_CHECK(report.ends_with("\r\nshowpage\r\n"));

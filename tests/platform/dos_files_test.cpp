@@ -9,7 +9,9 @@
 #include <termios.h>       // for tcgetattr
 #include <unistd.h>        // for fork
 
+#include <climits>     // for PATH_MAX
 #include <csignal>     // for signal, kill
+#include <cstdlib>     // for system
 #include <filesystem>  // for permissions, exists
 #include <string>      // for string
 #include <tuple>       // for tuple
@@ -135,6 +137,15 @@ TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
       // Up to 47 characters the path stays; a longer one is a free drive.
       {"/srv/a23456789b123456789c123456789d1234567890", "Z:\\srv\\a23456789b123456789c123456789d1234567890"},
       {"/srv/a23456789b123456789c123456789d1234567890x", "D:\\"},
+      // A folder name code page 437 cannot spell, or one a DOS name cannot
+      // hold, is a free drive too: its stand-ins would name nothing.
+      {"/srv/\xd0\x94\xd0\xbe\xd0\xba", "D:\\"},      // Cyrillic
+      {"/home/u/\xe6\x96\x87\xe6\x9b\xb8", "D:\\"},   // CJK
+      {"/srv/\xce\xa9\xce\xbb", "D:\\"},              // Greek
+      {"/srv/bad\xff\xfe", "D:\\"},                     // not UTF-8
+      {"/srv/back\\slash", "D:\\"},
+      {"/srv/esc\x1b]2;x\x07", "D:\\"},
+      {"/srv/what?", "D:\\"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(DosFileSystem::FromHost(environment, c.working).CurrentDirectory(), c.current)
@@ -147,6 +158,48 @@ TEST(DosCurrentDirectory, FollowsTheHostWorkingDirectory) {
   EXPECT_EQ(files.Drives().at('D'), "/srv/dist");
   EXPECT_EQ(DosFileSystem({}, 'c', "\\").CurrentDirectory(), "C:\\");
   EXPECT_EQ(DosFileSystem({}, 'C', "\\WORK").CurrentDirectory(), "C:\\WORK");
+}
+
+// A start folder whose path is longer than the host takes (PATH_MAX): its
+// files are read, saved and named as they are in any other folder.
+TEST(DosCurrentDirectory, AStartFolderTooLongForTheHostWorks) {
+  testing_support::TempFolder temp;
+  const int back = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(::chdir(temp.path().c_str()), 0);
+  const std::string part(200, 'd');
+  std::string deep = temp.path().string();
+  while (deep.size() <= PATH_MAX) {
+    ASSERT_EQ(::mkdir(part.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(part.c_str()), 0);
+    deep += "/" + part;
+  }
+  {
+    const int fd = ::open("TEST1.DAT", O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "DORVAK92.7\r\n", 12), 12);
+    ::close(fd);
+  }
+  MapEnvironment environment;
+  environment.Set("HOME", temp.path().string());
+  {
+    DosFileSystem files = DosFileSystem::FromEnvironment(environment);
+    EXPECT_EQ(files.CurrentDirectory(), "D:\\");
+    auto read = files.OpenRead("test1.dat");
+    ASSERT_TRUE(read) << Code(read.error());
+    EXPECT_EQ(*read->ReadAll(), "DORVAK92.7\r\n");
+    EXPECT_EQ(files.ReplaceFile("TEST1.DAT", "saved\r\n"), DosError::kNone);
+    auto saved = files.OpenRead("D:\\TEST1.DAT");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved->ReadAll(), "saved\r\n");
+    const auto report = files.HostPath("REPORT.PS");
+    ASSERT_TRUE(report);
+    EXPECT_EQ(files.ShownHostPath(*report), deep + "/REPORT.PS");
+  }
+  ASSERT_EQ(::fchdir(back), 0);
+  ::close(back);
+  // The tree is deeper than a path can name: rm walks it by descriptors.
+  EXPECT_EQ(std::system(("rm -rf '" + (temp.path() / part).string() + "'").c_str()), 0);
 }
 
 TEST(DosDrives, ComeFromHomeRootAndTheDriveList) {

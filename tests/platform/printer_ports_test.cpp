@@ -41,6 +41,16 @@ TEST(PrinterPortsTest, ReadsTheListInTheFormOfTheDriveList) {
   }
 }
 
+// The entries the list ignores are named, so a typo does not send a report
+// somewhere else unseen.
+TEST(PrinterPortsTest, AListNotAllUnderstoodIsNamedInOneLine) {
+  EXPECT_EQ(PrinterListWarning("LPT1=cups:Q;;prn=/dev/lp0;COM2="), "");
+  EXPECT_EQ(PrinterListWarning(""), "");
+  EXPECT_EQ(PrinterListWarning("LPT1:cups:Office;LPT2=/dev/lp1;LPT9=/x"),
+            "DORVAK_PRINTERS: ignored \"LPT1:cups:Office\", \"LPT9=/x\"; each entry is "
+            "PORT=DEVICE or PORT=cups:NAME, PORT one of LPT1-LPT3, COM1-COM4, PRN and AUX.");
+}
+
 TEST(PrinterPortsTest, APortNamedInTheListWritesWhereItSays) {
   testing_support::TempFolder temp;
   const std::string printer = temp.Write("printer", "").string();

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>  // for exists
+#include <fstream>     // for ofstream, ifstream
+#include <iterator>    // for distance, istreambuf_iterator
 
 #include "platform/console.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
 
 namespace dorvak {
@@ -67,10 +70,18 @@ TEST_F(PrinterDialogueTest, RetryUsesThePrinterOnceItComesOnLine) {
   EXPECT_EQ(gs.pages, 2);
 }
 
+// Quitting the dialogue is a normal end that says so once the terminal is
+// given back.
+platform::ProgramEnd NothingPrinted() {
+  platform::ProgramEnd end = platform::NormalEnd();
+  end.closing_lines = {"Nothing was printed."};
+  return end;
+}
+
 TEST_F(PrinterDialogueTest, QuitClearsTheScreenAndSendsNothing) {
   for (const std::uint8_t quit : {'Q', 'q'}) {
     keys_.Key(quit);
-    EXPECT_EQ(Print(), platform::NormalEnd());
+    EXPECT_EQ(Print(), NothingPrinted());
     EXPECT_EQ(test_.ScreenDump(), std::string(25, '\n'));
     EXPECT_FALSE(std::filesystem::exists(printer_));
   }
@@ -81,7 +92,7 @@ TEST_F(PrinterDialogueTest, APrinterThatRefusesWritesAlsoLeadsToTheDialogue) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   test_.files().SetDeviceHostPath("LPT1", "/dev/full");
   keys_.Key('q');
-  EXPECT_EQ(Print(), platform::NormalEnd());
+  EXPECT_EQ(Print(), NothingPrinted());
   EXPECT_EQ(test_.speaker().Beeps(), 1);
 }
 
@@ -100,6 +111,27 @@ TEST(PrintReportTest, OpeningOrWritingTheChannelFailingIsTheErrorStop) {
   EXPECT_TRUE(end->runtime_error);
   EXPECT_NE(end->exit_code, 0);
   EXPECT_EQ(test.speaker().Beeps(), 0);
+}
+
+// A report file is written as saves are: a print that fails midway leaves
+// the previous report as it was, not a truncated one.
+TEST(PrintReportTest, AFailedPrintToAFileKeepsThePreviousReport) {
+  testing_support::SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << disk.refusal();
+  const std::string previous = "%!PS-Adobe-1.0\r\n(the last report)\r\nshowpage\r\n";
+  std::ofstream(disk.path() / "REPORT.PS", std::ios::binary) << previous;
+  disk.Fill();
+  testing_support::TestPc test;
+  test.files().MapDrive('D', disk.path().string());
+  GraphSpec spec = report_test::SampleSpec(1, 1);
+  const auto end = PrintReport(test.pc(), "D:\\REPORT.PS", "X.DAT", spec,
+                               report_test::SampleResults());
+  ASSERT_TRUE(end.has_value());
+  EXPECT_TRUE(end->runtime_error);
+  std::ifstream kept(disk.path() / "REPORT.PS", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), previous);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2)
+      << "the report and the filler only";
 }
 
 }  // namespace
