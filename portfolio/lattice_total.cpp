@@ -26,6 +26,7 @@ constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
 // The estimated error the passes aim below, as a share of the target, and
 // how many times the step may shrink to get there.
 constexpr double kErrorRoom = 0.5;
+constexpr double kSmallestGapOfSD = 0.01;
 constexpr int kRefinements = 3;
 
 struct LatticePass {
@@ -160,9 +161,11 @@ double SmallestGap(const TotalEstimates& total) {
   return gap;
 }
 
-// The step that puts enough cells between the fractiles.
+// The step that puts enough cells between the fractiles. Near 0 an amount
+// is read to a share of the SD, not of itself, so gaps far below the SD
+// need no more cells than one of a hundredth of it.
 double StepFor(const TotalEstimates& coarse, double cells_per_gap) {
-  return SmallestGap(coarse) / cells_per_gap;
+  return std::max(SmallestGap(coarse), kSmallestGapOfSD * coarse.SD) / cells_per_gap;
 }
 
 // The highest amount the estimates read.
