@@ -1,0 +1,49 @@
+// Totals of generated portfolios on one core: 1,000 and 100,000 prospects,
+// independent and in plays of 50. Aims: 1,000 in 50 ms, 100,000 in 5 s,
+// peak memory (maxrss, in the counters) at most 200 MB.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cmath>   // for exp
+#include <random>  // for mt19937_64, uniform_real_distribution
+
+#include "portfolio/totals.h"
+
+namespace {
+
+dorvak::Portfolio Generated(int prospects, bool in_plays) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  dorvak::Portfolio p;
+  constexpr int kPlaySize = 50;
+  if (in_plays)
+    for (int i = 0; i < prospects / kPlaySize; ++i) p.PlayChances.push_back(0.4 + 0.5 * u(random));
+  for (int i = 0; i < prospects; ++i) {
+    const double f05 = std::exp(1 + 6 * u(random));  // about 3 to 3,000
+    const double f95 = f05 / (5 + 45 * u(random));
+    dorvak::RiskedTerm term = dorvak::TermFromCurve({f95, f05, 0.05 + 0.4 * u(random), 0});
+    if (in_plays) {
+      term.Play = i / kPlaySize;
+      term.MP *= p.PlayChances[term.Play];
+    }
+    p.Terms.push_back(term);
+  }
+  return p;
+}
+
+void BM_LatticeTotal(benchmark::State& state) {
+  const dorvak::Portfolio p = Generated(static_cast<int>(state.range(0)), state.range(1) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(dorvak::ComputeTotals(p, {}));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+BENCHMARK(BM_LatticeTotal)
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgNames({"prospects", "plays"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
