@@ -1,0 +1,226 @@
+// The lattice method: every term on one uniform lattice, the sums by FFT.
+#include <algorithm>  // for sort, max, min, upper_bound
+#include <cmath>      // for ceil, fabs, sqrt
+#include <cstdint>    // for int64_t
+#include <vector>     // for vector
+#include <cstdio>
+
+#include "portfolio/lattice_mass.h"
+#include "portfolio/total_methods.h"
+
+namespace dorvak {
+
+namespace {
+
+// Mass the method may misplace in all (tails cut, trims), as a share of the
+// smallest exceedance probability read: far below what moves a fractile by
+// the target.
+constexpr double kMisplacedShare = 1e-8;
+constexpr double kCoarseCells = 4096;
+constexpr double kCoarseCellsPerGap = 16;
+constexpr int kCoarsePasses = 4;
+// Room above the highest amount read, so that holding the sums at the top
+// cell changes nothing that is read.
+constexpr double kTopMargin = 1.1;
+// About 64 MB a transform buffer at most.
+constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
+
+struct LatticePass {
+  double step = 0;
+  std::int64_t top = 0;
+  LatticeMass mass;
+};
+
+LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std::int64_t top,
+                         double misplaced) {
+  double chances = 0;
+  std::size_t parts = 1;
+  for (const RiskedTerm& term : portfolio.Terms)
+    if (term.Curve == curve) {
+      chances += ChanceGivenPlay(portfolio, term);
+      ++parts;
+    }
+  const double tail = std::min(misplaced / (2 * chances), 0.25);
+  const double trim = misplaced / (4 * static_cast<double>(2 * parts + portfolio.PlayChances.size()));
+  LatticeConvolver convolver(top, trim);
+  PairwiseSum total(convolver);
+  auto allocate = [&](const RiskedTerm& term) {
+    return AllocateRiskedTerm(ChanceGivenPlay(portfolio, term), term.Shift, term.Mu, term.Sigma,
+                              step, top, tail);
+  };
+  for (const RiskedTerm& term : portfolio.Terms)
+    if (term.Curve == curve && term.Play == kNoPlay) total.Push(allocate(term));
+  for (int p = 0; p < static_cast<int>(portfolio.PlayChances.size()); ++p) {
+    PairwiseSum play(convolver);
+    bool used = false;
+    for (const RiskedTerm& term : portfolio.Terms)
+      if (term.Curve == curve && term.Play == p) {
+        play.Push(allocate(term));
+        used = true;
+      }
+    if (!used) continue;
+    LatticeMass works = play.Finish();
+    MixWithZero(works, portfolio.PlayChances[p]);
+    total.Push(std::move(works));
+  }
+  return {step, top, total.Finish()};
+}
+
+// Reads the lattice as a distribution: the exceedance probability at the
+// middle between cells is the mass above, linear in between; from 0 to the
+// first middle it falls from the exact chance of a positive total.
+class LatticeReader {
+ public:
+  LatticeReader(const LatticePass& pass, double p_any) : pass_(pass), p_any_(p_any) {
+    const std::vector<double>& m = pass.mass.Mass;
+    above_.assign(m.size(), 0.0);
+    double sum = 0;
+    for (std::size_t i = m.size(); i-- > 0;) {
+      above_[i] = sum;
+      sum += m[i];
+    }
+    // The kernels that keep the variance leave small negative masses; the
+    // exceedance read must not rise.
+    for (std::size_t i = 1; i < above_.size(); ++i) above_[i] = std::min(above_[i], above_[i - 1]);
+  }
+
+  double Quantile(double p) const {
+    // above_ does not increase: the first index with above_ <= p.
+    const auto it = std::upper_bound(above_.begin(), above_.end(), p,
+                                     [](double value, double a) { return a <= value; });
+    const std::size_t i = static_cast<std::size_t>(it - above_.begin());
+    const double h = pass_.step;
+    const double offset = static_cast<double>(pass_.mass.Offset);
+    if (i >= above_.size()) return (offset + static_cast<double>(above_.size())) * h;
+    const double x1 = (offset + static_cast<double>(i) + 0.5) * h;
+    double x0, s0;
+    if (i > 0) {
+      x0 = x1 - h;
+      s0 = above_[i - 1];
+    } else if (pass_.mass.Offset == 0) {
+      x0 = 0;
+      s0 = p_any_;
+    } else {
+      x0 = x1 - h;
+      s0 = 1;
+    }
+    const double s1 = above_[i];
+    if (!(s0 > s1)) return x1;
+    return x0 + (x1 - x0) * (s0 - p) / (s0 - s1);
+  }
+
+  // The peak of the density of a positive total: the heaviest cell (the
+  // mass at 0 taken out), refined by a parabola, where it is not an end.
+  std::optional<double> Mode() const {
+    std::vector<double> m = pass_.mass.Mass;
+    if (pass_.mass.Offset == 0) m[0] -= 1 - p_any_;
+    const std::size_t top_index = static_cast<std::size_t>(pass_.top - pass_.mass.Offset);
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < m.size() && i < top_index; ++i)
+      if (m[i] > m[best]) best = i;
+    if (best == 0 || best + 1 >= m.size() || best + 1 >= top_index) return std::nullopt;
+    const double curvature = m[best - 1] - 2 * m[best] + m[best + 1];
+    double shift = 0;
+    if (curvature < 0) shift = 0.5 * (m[best - 1] - m[best + 1]) / curvature;
+    return (static_cast<double>(pass_.mass.Offset + static_cast<std::int64_t>(best)) + shift) *
+           pass_.step;
+  }
+
+ private:
+  const LatticePass& pass_;
+  double p_any_;
+  std::vector<double> above_;
+};
+
+TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoments& moments) {
+  TotalEstimates total;
+  total.Curve = curve;
+  const LatticeReader reader(pass, moments.PAny);
+  FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p); });
+  total.Mode = reader.Mode();
+  total.Step = pass.step;
+  { double m0=0,m1=0,m2=0; for (std::size_t i=0;i<pass.mass.Mass.size();++i){double x=(double)(pass.mass.Offset+(std::int64_t)i)*pass.step; double w=pass.mass.Mass[i]; m0+=w;m1+=w*x;m2+=w*x*x;}
+    fprintf(stderr,"lattice mass %.12g mean %.10g sd %.10g (exact %.10g %.10g) step %g\n",m0,m1,std::sqrt(m2-m1*m1),moments.Mean,moments.SD,pass.step);}
+  total.Cells = pass.mass.Mass.size();
+  return total;
+}
+
+// The smallest gap between neighbouring positive fractiles, conditional
+// and unconditional apart (with a positive total nearly certain the two sets
+// nearly coincide, and their differences are no gaps).
+double SmallestGap(const TotalEstimates& total) {
+  const double scale = total.CondF.back();
+  double gap = scale;
+  for (const auto* f : {&total.UncondF, &total.CondF})
+    for (int j = 1; j < kFractiles; ++j) {
+      const double d = (*f)[j] - (*f)[j - 1];
+      if ((*f)[j - 1] > 0 && d > 1e-9 * scale) gap = std::min(gap, d);
+    }
+  return gap;
+}
+
+// The step that puts enough cells between the fractiles.
+double StepFor(const TotalEstimates& coarse, double cells_per_gap) {
+  return SmallestGap(coarse) / cells_per_gap;
+}
+
+// The highest amount the estimates read.
+double HighestRead(const TotalEstimates& total) {
+  double high = total.CondF.back();
+  for (const double x : total.CurveX) high = std::max(high, x);
+  return high;
+}
+
+double LargestChange(const TotalEstimates& fine, const TotalEstimates& coarse, double sd) {
+  double change = 0;
+  auto compare = [&](double a, double b) {
+    const double scale = std::max(std::fabs(a), 0.1 * sd);
+    if (scale > 0) change = std::max(change, std::fabs(a - b) / scale);
+    if (std::fabs(a - b) / scale > 3e-4) fprintf(stderr, "  change %g vs %g: %g\n", a, b, std::fabs(a - b) / scale);
+  };
+  for (int j = 0; j < kFractiles; ++j) {
+    compare(fine.UncondF[j], coarse.UncondF[j]);
+    compare(fine.CondF[j], coarse.CondF[j]);
+  }
+  for (int k = 0; k < kCurvePoints; ++k) compare(fine.CurveX[k], coarse.CurveX[k]);
+  return change;
+}
+
+std::int64_t CellsTo(double amount, double step) {
+  return static_cast<std::int64_t>(std::ceil(amount / step));
+}
+
+}  // namespace
+
+TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
+                            const TotalsOptions& options) {
+  const double lowest = LevelsFor(moments.PAny).Lowest;
+  const double misplaced = kMisplacedShare * lowest;
+  // Cantelli's bound: no more than the lowest level read lies above this.
+  double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
+  double step = high / kCoarseCells;
+  TotalEstimates coarse;
+  for (int pass = 0; pass < kCoarsePasses; ++pass) {
+    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced),
+                         curve, moments);
+    const double wanted = StepFor(coarse, kCoarseCellsPerGap);
+    fprintf(stderr, "coarse pass %d step %g high %g wanted %g cells %zu\n", pass, step, high, wanted, coarse.Cells);
+    high = HighestRead(coarse) * kTopMargin + 4 * step;
+    if (wanted >= step) break;
+    step = wanted / 2;
+  }
+  step = StepFor(coarse, options.CellsPerGap);
+  if (CellsTo(high, step) > kMaxCells) step = high / static_cast<double>(kMaxCells);
+  TotalEstimates total =
+      EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced), curve,
+                  moments);
+  if (options.EstimateError) {
+    const double doubled = 2 * step;
+    const TotalEstimates check = EstimatesOf(
+        SumOnLattice(portfolio, curve, doubled, CellsTo(high, doubled), misplaced), curve, moments);
+    total.EstimatedError = LargestChange(total, check, moments.SD) / 3;
+  }
+  return total;
+}
+
+}  // namespace dorvak
