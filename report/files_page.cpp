@@ -27,7 +27,7 @@ inline constexpr std::array<Column, 9> kColumns = {{{70, "Data file"},
                                                     {372, "F50"},
                                                     {414, "F05"},
                                                     {456, "Cond. mean"},
-                                                    {500, "Uncond. mean"}}};
+                                                    {508, "Uncond. mean"}}};
 
 // The end of a long name tells files apart better than its start.
 std::string ShownName(const std::string& name) {
