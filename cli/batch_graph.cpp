@@ -51,12 +51,16 @@ int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
     if (std::filesystem::equivalent(*data_path, path, ignored))
       return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
   }
+  return WriteGraphImage(report.spec, report.results, path, line.scale, err);
+}
+
+int WriteGraphImage(const GraphSpec& spec, const GraphResults& results, const std::string& path,
+                    int scale, std::FILE* err) {
   const auto format = image::GraphImageFormatOf(path);
   if (!format)  // the command line lets only the three through
     return Say(err, kExitUsage, "dv927: --graph " + path + ": not a .png, .svg or .pdf name");
   std::string why;
-  const std::string bytes =
-      image::GraphImageBytes(report.spec, report.results, *format, line.scale, &why);
+  const std::string bytes = image::GraphImageBytes(spec, results, *format, scale, &why);
   if (bytes.empty()) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + why);
   if (const std::string failed = WriteImageFile(path, bytes); !failed.empty())
     return Say(err, kExitOutputFailed, "dv927: " + path + ": " + failed);

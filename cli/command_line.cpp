@@ -2,6 +2,7 @@
 
 #include <charconv>  // for from_chars
 #include <cstddef>   // for size_t
+#include <cstdint>   // for uint64_t
 
 #include "image/graph_image.h"
 
@@ -45,9 +46,54 @@ std::optional<int> WholeNumber(const std::string& text) {
   return value;
 }
 
+std::optional<std::uint64_t> CountNumber(const std::string& text) {
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// Which of the options that only --aggregate reads were given.
+struct AggregateOptions {
+  bool any = false;          // --play, --mp, --xlabel, --title, --method
+  bool sampling = false;     // --samples or --seed
+};
+
+// The checks of --aggregate's own options; the fault, or nothing.
+std::optional<std::string> AggregateConflict(const CommandLine& line, bool format_given,
+                                             bool scale_given, const AggregateOptions& given) {
+  if (line.action != Action::kAggregate) {
+    if (given.any || given.sampling)
+      return "--play, --mp, --xlabel, --title, --method, --samples and --seed go with "
+             "--aggregate";
+    return std::nullopt;
+  }
+  if (line.data_files.empty() && !line.files_from) return "--aggregate needs a data file";
+  for (std::size_t p = 0; p < line.play_chances.size(); ++p) {
+    bool named = false;
+    for (const int play : line.data_file_plays) named = named || play == static_cast<int>(p);
+    if (!named) return "a --play names no data file after it";
+  }
+  if (given.sampling && line.method != TotalsMethod::kMonteCarlo)
+    return "--samples and --seed go with --method montecarlo";
+  const AggregateOutput output = line.aggregate_output;
+  if (output != AggregateOutput::kTable && (format_given || line.points))
+    return "--format and --points go with the table of --aggregate";
+  if (output != AggregateOutput::kPrint && (line.output || line.pdf || line.quiet))
+    return "--output, --pdf and --quiet go with --print";
+  if (scale_given && output != AggregateOutput::kGraph) return "--scale goes with --graph";
+  if (scale_given &&
+      image::GraphImageFormatOf(line.graph_image) != image::GraphImageFormat::kPng)
+    return "--scale goes with a .png graph; vectors scale by themselves";
+  if (line.format == EstimatesFormat::kJsonl)
+    return "--aggregate writes one table: --format text, csv or json";
+  return std::nullopt;
+}
+
 // The checks between options, once all are read; the fault, or nothing.
 std::optional<std::string> Conflict(const CommandLine& line, bool format_given, bool scale_given) {
   const bool files = !line.data_files.empty() || line.files_from;
+  if (line.action == Action::kAggregate) return std::nullopt;
   if (scale_given && line.action != Action::kGraph) return "--scale goes with --graph";
   switch (line.action) {
     case Action::kInteractive:
@@ -86,6 +132,14 @@ std::optional<std::string> Conflict(const CommandLine& line, bool format_given, 
 
 }  // namespace
 
+std::optional<double> PlayChance(const std::string& text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (!(value > 0 && value <= 1)) return std::nullopt;
+  return value;
+}
+
 CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   const std::string program = "dv927";
   CommandLine line;
@@ -102,18 +156,96 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   bool format_given = false;
   bool scale_given = false;
   bool options_ended = false;
+  AggregateOptions aggregate_given;
+  int current_play = kNoPlay;
   // Where the names that are not options go; an option that takes a list
   // of its own would point this elsewhere.
   std::vector<std::string>* operands = &line.data_files;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    const auto add_operand = [&](const std::string& name) {
+      operands->push_back(name);
+      line.data_file_plays.push_back(current_play);
+    };
     if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
-      operands->push_back(arg);
+      add_operand(arg);
       continue;
     }
     const bool print = IsOption(arg, "--print");
+    const bool aggregate = line.action == Action::kAggregate;
+    // With --aggregate, --print, --graph and --show say what becomes of the
+    // total; only one of them.
+    const auto aggregate_output = [&](AggregateOutput output) -> std::optional<std::string> {
+      if (line.aggregate_output != AggregateOutput::kTable && line.aggregate_output != output)
+        return "give only one of --print, --graph and --show with --aggregate";
+      line.aggregate_output = output;
+      return std::nullopt;
+    };
     if (arg == "--") {
       options_ended = true;
+    } else if (arg == "--aggregate") {
+      if (line.action == Action::kPrint) {
+        line.aggregate_output = AggregateOutput::kPrint;
+      } else if (line.action == Action::kGraph) {
+        line.aggregate_output = AggregateOutput::kGraph;
+      } else if (line.action != Action::kInteractive && line.action != Action::kAggregate) {
+        return UsageError(program, "give only one of --aggregate, --estimates and --graph");
+      }
+      line.action = Action::kAggregate;
+    } else if (print && aggregate) {
+      if (const auto fault = aggregate_output(AggregateOutput::kPrint))
+        return UsageError(program, *fault);
+      if (arg.size() > std::string("--print").size())
+        return UsageError(program, "--print=FILE does not go with --aggregate");
+    } else if (arg == "--show") {
+      if (!aggregate) return UsageError(program, "--show goes after --aggregate");
+      if (const auto fault = aggregate_output(AggregateOutput::kShow))
+        return UsageError(program, *fault);
+    } else if (IsOption(arg, "--play")) {
+      if (!aggregate) return UsageError(program, "--play goes after --aggregate");
+      const auto value = OptionValue(args, i, "--play");
+      const auto chance = value ? PlayChance(*value) : std::nullopt;
+      if (!chance)
+        return UsageError(program, "--play needs a chance above 0 and at most 1" +
+                                       (value ? ", not '" + *value + "'" : std::string()));
+      current_play = static_cast<int>(line.play_chances.size());
+      line.play_chances.push_back(*chance);
+      aggregate_given.any = true;
+    } else if (IsOption(arg, "--mp")) {
+      const auto value = OptionValue(args, i, "--mp");
+      if (value == "marginal")
+        line.mp_reading = MpReading::kMarginal;
+      else if (value == "given-play")
+        line.mp_reading = MpReading::kGivenPlay;
+      else
+        return UsageError(program, "--mp needs marginal or given-play");
+      aggregate_given.any = true;
+    } else if (IsOption(arg, "--xlabel") || IsOption(arg, "--title")) {
+      const bool xlabel = IsOption(arg, "--xlabel");
+      const std::string name = xlabel ? "--xlabel" : "--title";
+      const auto value = OptionValue(args, i, name);
+      if (!value) return UsageError(program, name + " needs a text");
+      (xlabel ? line.xlabel : line.title) = *value;
+      aggregate_given.any = true;
+    } else if (IsOption(arg, "--method")) {
+      const auto value = OptionValue(args, i, "--method");
+      if (value == "lattice")
+        line.method = TotalsMethod::kLattice;
+      else if (value == "montecarlo")
+        line.method = TotalsMethod::kMonteCarlo;
+      else
+        return UsageError(program, "--method needs lattice or montecarlo");
+      aggregate_given.any = true;
+    } else if (IsOption(arg, "--samples") || IsOption(arg, "--seed")) {
+      const bool samples = IsOption(arg, "--samples");
+      const std::string name = samples ? "--samples" : "--seed";
+      const auto value = OptionValue(args, i, name);
+      const auto number = value ? CountNumber(*value) : std::nullopt;
+      if (!number || (samples && *number < 2))
+        return UsageError(program, name + " needs a whole number" +
+                                       std::string(samples ? " from 2 on" : ""));
+      (samples ? line.samples : line.seed) = *number;
+      aggregate_given.sampling = true;
     } else if (print || IsOption(arg, "--estimates")) {
       const std::string name = print ? "--print" : "--estimates";
       const Action action = print ? Action::kPrint : Action::kEstimates;
@@ -122,7 +254,7 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       line.action = action;
       if (arg.size() > name.size()) {  // --print=FILE
         if (arg.size() == name.size() + 1) return UsageError(program, name + " needs a data file");
-        operands->push_back(arg.substr(name.size() + 1));
+        add_operand(arg.substr(name.size() + 1));
       }
     } else if (IsOption(arg, "--files-from")) {
       if (line.files_from) return UsageError(program, "--files-from is given twice");
@@ -151,15 +283,19 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
     } else if (arg == "--quiet" || arg == "-q") {
       line.quiet = true;
     } else if (IsOption(arg, "--graph")) {
-      if (line.action != Action::kInteractive)
+      if (line.action != Action::kInteractive && !aggregate)
         return UsageError(program, "give only one of --print, --estimates and --graph");
+      if (aggregate) {
+        if (const auto fault = aggregate_output(AggregateOutput::kGraph))
+          return UsageError(program, *fault);
+      }
       const auto image = OptionValue(args, i, "--graph");
       if (!image || image->empty())
         return UsageError(program, "--graph needs an image file (.png, .svg or .pdf)");
       if (!image::GraphImageFormatOf(*image))
         return UsageError(program,
                           "--graph " + *image + ": the name must end in .png, .svg or .pdf");
-      line.action = Action::kGraph;
+      if (!aggregate) line.action = Action::kGraph;
       line.graph_image = *image;
     } else if (IsOption(arg, "--scale")) {
       const auto value = OptionValue(args, i, "--scale");
@@ -176,6 +312,8 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
     }
   }
   if (const auto fault = Conflict(line, format_given, scale_given))
+    return UsageError(program, *fault);
+  if (const auto fault = AggregateConflict(line, format_given, scale_given, aggregate_given))
     return UsageError(program, *fault);
   return line;
 }
@@ -201,6 +339,11 @@ std::string Dv927Usage() {
          "       dv927 --print FILE.DAT... [--output PATH|FOLDER/|-] [--pdf] [--quiet]\n"
          "       dv927 --estimates FILE.DAT... [--format text|csv|json|jsonl] [--points]\n"
          "       dv927 --graph IMAGE.png|IMAGE.svg|IMAGE.pdf [--scale N] FILE.DAT\n"
+         "       dv927 --aggregate FILE.DAT... [--play CHANCE FILE.DAT...]...\n"
+         "             [--mp marginal|given-play] [--xlabel TEXT] [--title TEXT]\n"
+         "             [--format text|csv|json] [--points]\n"
+         "             [--print [--output PATH|-] | --graph IMAGE | --show]\n"
+         "             [--method lattice|montecarlo [--samples N] [--seed S]]\n"
          "       dv927 --help | --version\n"
          "\n"
          "DORVAK fits a shifted lognormal distribution through the F95 and F05\n"
@@ -229,6 +372,22 @@ std::string Dv927Usage() {
          "                       screen's 640 x 480 picture, .svg and .pdf the\n"
          "                       report's graph page with its words as text\n"
          "  --scale N            a .png N times as wide and high (1 to 8)\n"
+         "  --aggregate FILE.DAT...\n"
+         "                       the total of the files' risked curves (curve 1\n"
+         "                       of all to total 1, curve 2 to total 2): a table\n"
+         "                       of the files and the total's estimates; with\n"
+         "                       --print its report, --graph its graph as an\n"
+         "                       image, --show its graph on the terminal\n"
+         "  --play CHANCE        the files after it share one play that works\n"
+         "                       with CHANCE (above 0, at most 1); in --files-from\n"
+         "                       a line \"--play CHANCE\" starts a play\n"
+         "  --mp READING         marginal (the default: a file's MP is its chance\n"
+         "                       of existing at all) or given-play (its chance\n"
+         "                       once the play works)\n"
+         "  --xlabel TEXT        the total's X-axis title, where the files' differ\n"
+         "  --title TEXT         the total's title (\"Total of N assessments\")\n"
+         "  --method METHOD      lattice (exact to 1e-4, the default) or montecarlo\n"
+         "                       with --samples N (10000000) and --seed S (1)\n"
          "  --                   every argument after it is a data file\n"
          "\n"
          "FILE.DAT is a host path when it holds a / or names a file in the\n"

@@ -3,16 +3,32 @@
 // for "dv927 FILE", the full-screen program started on that file.
 #pragma once
 
+#include <cstdint>   // for uint64_t
 #include <optional>  // for optional
 #include <string>    // for string
 #include <vector>    // for vector
+
+#include "portfolio/risked_terms.h"  // for MpReading, kNoPlay
+#include "portfolio/totals.h"        // for TotalsMethod
 
 namespace dorvak::cli {
 
 inline constexpr const char* kProgramVersion = "92.7";
 
-enum class Action { kInteractive, kHelp, kVersion, kPrint, kEstimates, kGraph, kUsageError };
+enum class Action {
+  kInteractive,
+  kHelp,
+  kVersion,
+  kPrint,
+  kEstimates,
+  kGraph,
+  kAggregate,
+  kUsageError
+};
 enum class EstimatesFormat { kText, kCsv, kJson, kJsonl };
+// What --aggregate makes of the total: its table, its report, its graph as
+// an image, or its graph on the terminal.
+enum class AggregateOutput { kTable, kPrint, kGraph, kShow };
 
 struct CommandLine {
   Action action = Action::kInteractive;
@@ -30,10 +46,26 @@ struct CommandLine {
   int scale = 1;            // --graph with a PNG: each pixel scale x scale
   std::string error;    // kUsageError: the one line for standard error
 
+  // --aggregate: the play of each of data_files (an index into
+  // play_chances; kNoPlay before the first --play).
+  std::vector<int> data_file_plays;
+  std::vector<double> play_chances;
+  MpReading mp_reading = MpReading::kMarginal;
+  std::optional<std::string> xlabel;  // the total's X-axis title
+  std::optional<std::string> title;
+  AggregateOutput aggregate_output = AggregateOutput::kTable;
+  TotalsMethod method = TotalsMethod::kLattice;
+  std::uint64_t samples = 10'000'000;  // --method montecarlo
+  std::uint64_t seed = 1;
+
   // More than one report or table row source: the outputs take their
   // several-file form (a json array, a text table, a folder of reports).
   bool SeveralFiles() const { return files_from.has_value() || data_files.size() > 1; }
 };
+
+// A play's chance as --play and a list's "--play CHANCE" line give it: a
+// number above 0 and at most 1, or nothing.
+std::optional<double> PlayChance(const std::string& text);
 
 // The arguments after the program's name.
 CommandLine ParseDv927Arguments(const std::vector<std::string>& args);

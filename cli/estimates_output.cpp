@@ -27,54 +27,6 @@ bool HasUncondMode(const CurveSpec& curve) { return curve.MP == 1; }
 
 std::string FullPrecision(double x) { return ShortestNumber(x); }
 
-std::string JsonNumber(double x) { return std::isfinite(x) ? FullPrecision(x) : "null"; }
-
-// Titles are code page 437 bytes; scripts read UTF-8.
-std::string Utf8(std::string_view cp437) {
-  std::string text;
-  for (const char ch : cp437) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (byte < 0x80)
-      text += ch;
-    else
-      text += platform::Cp437ToUtf8(byte);
-  }
-  return text;
-}
-
-// Host paths are in the locale's characters already.
-std::string JsonStringOfUtf8(std::string_view utf8) {
-  std::string text = "\"";
-  for (const char ch : utf8) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      text += '\\';
-      text += ch;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      text += escaped;
-    } else {
-      text += ch;
-    }
-  }
-  return text + "\"";
-}
-
-std::string JsonString(std::string_view cp437) { return JsonStringOfUtf8(Utf8(cp437)); }
-
-// A field that holds a comma, a quote or a line end is quoted, its quotes
-// doubled.
-std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (const char ch : text) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted + "\"";
-}
-
 // The four estimates and seven fractiles of one side (conditional or not).
 struct Side {
   double mean, median, mode, sd;
@@ -261,6 +213,54 @@ std::string TableRows(const PreparedReport& report) {
 }
 
 }  // namespace
+
+std::string JsonNumber(double x) { return std::isfinite(x) ? ShortestNumber(x) : "null"; }
+
+// Titles are code page 437 bytes; scripts read UTF-8.
+std::string Utf8(std::string_view cp437) {
+  std::string text;
+  for (const char ch : cp437) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte < 0x80)
+      text += ch;
+    else
+      text += platform::Cp437ToUtf8(byte);
+  }
+  return text;
+}
+
+// Host paths are in the locale's characters already.
+std::string JsonStringOfUtf8(std::string_view utf8) {
+  std::string text = "\"";
+  for (const char ch : utf8) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (ch == '"' || ch == '\\') {
+      text += '\\';
+      text += ch;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      text += escaped;
+    } else {
+      text += ch;
+    }
+  }
+  return text + "\"";
+}
+
+std::string JsonString(std::string_view cp437) { return JsonStringOfUtf8(Utf8(cp437)); }
+
+// A field that holds a comma, a quote or a line end is quoted, its quotes
+// doubled.
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char ch : text) {
+    if (ch == '"') quoted += '"';
+    quoted += ch;
+  }
+  return quoted + "\"";
+}
 
 std::string ShortestNumber(double x) {
   char text[32];

@@ -4,7 +4,8 @@
 // that a run over many files holds one file's rows at a time.
 #pragma once
 
-#include <string>  // for string
+#include <string>       // for string
+#include <string_view>  // for string_view
 
 #include "cli/command_line.h"
 #include "cli/prepared_report.h"
@@ -36,5 +37,15 @@ class EstimatesWriter {
 // The shortest text that reads back as the same double (0.8, not
 // 0.80000000000000004).
 std::string ShortestNumber(double x);
+// The same in json, null for a number that is not finite.
+std::string JsonNumber(double x);
+// Titles are code page 437 bytes; scripts read UTF-8.
+std::string Utf8(std::string_view cp437);
+// A json string of code page 437 text, or of text in UTF-8 already.
+std::string JsonString(std::string_view cp437);
+std::string JsonStringOfUtf8(std::string_view utf8);
+// A csv field: quoted, its quotes doubled, when it holds a comma, a quote
+// or a line end.
+std::string CsvField(std::string_view text);
 
 }  // namespace dorvak::cli

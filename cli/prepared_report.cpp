@@ -55,7 +55,8 @@ platform::IoResult<std::optional<std::string>> ReadWhole(platform::DosFile& file
 }  // namespace
 
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& dos_name) {
+                                                       const std::string& dos_name,
+                                                       GraphSpec* unscaled) {
   PreparedReport report;
   report.file_name = dos_name;
   const std::string& name = report.file_name;
@@ -76,8 +77,9 @@ std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& 
                  "number is not compatible with the present release of DORVAK.");
 
   PreparedRequest prepared;
-  if (const auto fault = *contents ? ReadPreparedSpecText(std::move(**contents), prepared)
-                                   : ReadPreparedSpec(files, name, prepared)) {
+  if (const auto fault = *contents
+                             ? ReadPreparedSpecText(std::move(**contents), prepared, unscaled)
+                             : ReadPreparedSpec(files, name, prepared, unscaled)) {
     if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
     return Fault(kExitRefused, name, PrintRefusal(fault->refusal));
   }

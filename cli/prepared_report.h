@@ -24,8 +24,10 @@ struct BatchFault {
   std::string message;
 };
 
-// dos_name as DataFileDosName gives it.
+// dos_name as DataFileDosName gives it. With unscaled, the request as the
+// file holds it too, in the file's own units.
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& dos_name);
+                                                       const std::string& dos_name,
+                                                       GraphSpec* unscaled = nullptr);
 
 }  // namespace dorvak::cli

@@ -81,16 +81,19 @@ std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec) {
 
 std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           const std::string& file_name,
-                                          PreparedRequest& prepared) {
-  GraphSpec as_read;
-  if (auto fault = ReadSpec(files, file_name, as_read)) return fault;
-  return Prepared(std::move(as_read), prepared);
+                                          PreparedRequest& prepared, GraphSpec* as_read) {
+  GraphSpec spec;
+  if (auto fault = ReadSpec(files, file_name, spec)) return fault;
+  if (as_read) *as_read = spec;
+  return Prepared(std::move(spec), prepared);
 }
 
-std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared) {
-  GraphSpec as_read;
-  if (auto fault = ReadSpecText(std::move(contents), as_read)) return fault;
-  return Prepared(std::move(as_read), prepared);
+std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared,
+                                              GraphSpec* as_read) {
+  GraphSpec spec;
+  if (auto fault = ReadSpecText(std::move(contents), spec)) return fault;
+  if (as_read) *as_read = spec;
+  return Prepared(std::move(spec), prepared);
 }
 
 }  // namespace dorvak

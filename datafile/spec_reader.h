@@ -25,10 +25,13 @@ std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::str
 // The same over the bytes of a whole file read already.
 std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec);
 // The same, then made ready for the pages (scaled, fitted, its results
-// checked): the one road from a data file on disk to a report.
+// checked): the one road from a data file on disk to a report. With
+// as_read, the request as the file holds it too, unscaled.
 std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           const std::string& file_name,
-                                          PreparedRequest& prepared);
-std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared);
+                                          PreparedRequest& prepared,
+                                          GraphSpec* as_read = nullptr);
+std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared,
+                                              GraphSpec* as_read = nullptr);
 
 }  // namespace dorvak

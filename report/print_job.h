@@ -45,5 +45,11 @@ PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, platform::Clock& clo
                             const std::string& device_name, const std::string& file_name,
                             GraphSpec& spec, const GraphResults& results,
                             const std::function<bool()>& retry);
+// The same job for any pages: write_pages writes what follows the first
+// line; job_title names the job at the printer.
+using PageWriterFunction = std::function<platform::DosError(LineSink&)>;
+PrintJobOutcome RunPrintJob(platform::DosFileSystem& files, const std::string& device_name,
+                            const std::string& job_title, const PageWriterFunction& write_pages,
+                            const std::function<bool()>& retry);
 
 }  // namespace dorvak

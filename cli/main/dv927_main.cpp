@@ -8,6 +8,7 @@
 #include <string>      // for string
 #include <vector>      // for vector
 
+#include "cli/batch_aggregate.h"
 #include "cli/batch_graph.h"
 #include "cli/batch_print.h"
 #include "cli/command_line.h"
@@ -46,6 +47,7 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
     case Action::kPrint:
     case Action::kEstimates:
     case Action::kGraph:
+    case Action::kAggregate:
     case Action::kInteractive:
       break;
   }
@@ -56,6 +58,8 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
   if (line.action == Action::kEstimates) return dorvak::cli::BatchEstimates(line, files, streams);
   if (line.action == Action::kGraph) return dorvak::cli::BatchGraph(line, files, streams);
   platform::HostClock clock;
+  if (line.action == Action::kAggregate)
+    return dorvak::cli::BatchAggregate(line, environment, files, clock, streams);
   return dorvak::cli::BatchPrint(line, environment, files, clock, streams);
 }
 

@@ -1,0 +1,106 @@
+#include "cli/aggregate_read.h"
+
+#include <filesystem>     // for path
+#include <optional>       // for optional
+#include <unordered_set>  // for unordered_set
+
+#include "cli/aggregate_inputs.h"
+#include "cli/data_file_argument.h"
+#include "cli/exit_codes.h"
+#include "model/axis_scaling.h"  // for FormatValue
+#include "platform/upper_case.h"
+
+namespace dorvak::cli {
+namespace {
+
+BatchFault FileFault(int exit_code, const std::string& name, const std::string& why) {
+  return BatchFault{exit_code, "dv927: " + name + ": " + why};
+}
+
+// What keeps the file's terms out of the total, or nothing.
+std::optional<BatchFault> TermFault(const Portfolio& portfolio, const RiskedTerm& term,
+                                    const std::string& name) {
+  const std::string curve = "curve " + std::to_string(term.Curve);
+  if (term.Play != kNoPlay && portfolio.Reading == MpReading::kMarginal &&
+      term.MP > portfolio.PlayChances[static_cast<std::size_t>(term.Play)])
+    return FileFault(kExitRefused, name,
+                     curve + "'s marginal probability " + FormatValue(term.MP) +
+                         " is above its play's chance " +
+                         FormatValue(portfolio.PlayChances[static_cast<std::size_t>(term.Play)]) +
+                         " (--mp given-play reads it as a chance given the play)");
+  if (term.Shift < 0)
+    return FileFault(kExitRefused, name,
+                     curve + "'s shift is below 0, and a total takes a quantity that does not "
+                             "exist as 0");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ShownAxisTitle(const std::string& xlabel) {
+  const auto first = xlabel.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return UpperCase(xlabel.substr(first, xlabel.find_last_not_of(' ') - first + 1));
+}
+
+std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
+                                                      platform::DosFileSystem& files,
+                                                      const BatchStreams& streams) {
+  Assessments read;
+  Portfolio& portfolio = read.portfolio;
+  portfolio.Reading = line.mp_reading;
+  const bool own_xlabel = line.xlabel.has_value();
+  if (own_xlabel) read.xlabel = ShownAxisTitle(*line.xlabel);
+  std::unordered_set<std::string> seen;
+
+  AggregateInputs inputs(line, streams.in);
+  while (const auto input = inputs.Next()) {
+    portfolio.PlayChances = inputs.play_chances();
+    const std::string dos_name = DataFileDosName(files, input->argument, streams.working_directory);
+    GraphSpec unscaled;
+    auto prepared = PrepareReport(files, dos_name, &unscaled);
+    if (auto* fault = std::get_if<BatchFault>(&prepared)) return std::move(*fault);
+    PreparedReport& report = std::get<PreparedReport>(prepared);
+    const std::string& name = report.file_name;
+    const std::string key = std::filesystem::path(report.host_path).lexically_normal().string();
+    if (!seen.insert(key).second)
+      return FileFault(kExitUsage, name, "the file is named twice; each adds to the total once");
+
+    const std::string title = ShownAxisTitle(unscaled.Xlabel);
+    if (read.files.empty() && !own_xlabel) {
+      read.xlabel = title;
+    } else if (!own_xlabel && title != read.xlabel) {
+      return FileFault(kExitRefused, name,
+                       "its X-axis title '" + title + "' is not '" + read.xlabel + "' of " +
+                           read.files.front().name +
+                           "; give the total's title with --xlabel TEXT");
+    }
+
+    const int file = static_cast<int>(read.files.size());
+    for (int k = 0; k < unscaled.CurveCount; ++k) {
+      RiskedTerm term = TermFromCurve(unscaled.Curves[static_cast<std::size_t>(k)]);
+      term.Curve = k + 1;
+      term.Play = input->play;
+      if (auto fault = TermFault(portfolio, term, name)) return std::move(*fault);
+      portfolio.Terms.push_back(term);
+      read.term_files.push_back(file);
+    }
+    read.files.push_back({std::move(report.file_name), std::move(report.host_path)});
+  }
+  if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
+  if (read.files.empty())
+    return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file"};
+  portfolio.PlayChances = inputs.play_chances();
+  if (const auto problem = ValidatePortfolio(portfolio)) {
+    const std::string name =
+        problem->Term >= 0
+            ? read.files[static_cast<std::size_t>(read.term_files[static_cast<std::size_t>(
+                             problem->Term)])]
+                  .name
+            : std::string("--aggregate");
+    return FileFault(kExitRefused, name, "its curves cannot be added to a total");
+  }
+  return read;
+}
+
+}  // namespace dorvak::cli

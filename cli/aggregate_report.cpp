@@ -1,0 +1,147 @@
+#include "cli/aggregate_report.h"
+
+#include <cerrno>        // for errno
+#include <cstring>       // for strerror
+#include <filesystem>    // for equivalent
+#include <system_error>  // for error_code
+
+#include "cli/exit_codes.h"
+#include "cli/pdf_output.h"
+#include "model/graph_input.h"  // for CutTo
+#include "platform/program_end.h"
+#include "platform/upper_case.h"
+#include "report/graph_page.h"
+#include "report/print_job.h"
+#include "report/summary_page.h"
+
+namespace dorvak::cli {
+namespace {
+
+constexpr std::size_t kDeviceNameLength = 10;
+
+class StringSink : public LineSink {
+ public:
+  platform::DosError WriteLine(std::string_view text) override {
+    bytes_.append(text);
+    bytes_.append("\r\n");
+    return platform::DosError::kNone;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+int Say(std::FILE* err, int exit_code, const std::string& line) {
+  std::fprintf(err, "%s\n", line.c_str());
+  return exit_code;
+}
+
+// The pages after the first line: the summary and the graph of the total,
+// then the files.
+platform::DosError WritePages(LineSink& sink, platform::Clock& clock, TotalReport& report) {
+  GraphSpec& spec = report.shown.Spec;
+  const GraphResults& results = report.shown.Results;
+  if (const auto error = WriteSummaryPage(sink, clock, report.name, spec, results);
+      error != platform::DosError::kNone)
+    return error;
+  if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
+    return error;
+  return WriteFilesPages(sink, clock, spec.Title, UpperCase(spec.Xlabel), report.files);
+}
+
+bool EndsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  return UpperCase(path.substr(path.size() - 4)) == ".PDF";
+}
+
+void SayWhere(const CommandLine& line, std::FILE* err, const TotalReport& report,
+              const std::string& place) {
+  if (!line.quiet) Say(err, kExitDone, "dv927: " + report.name + ": the report went to " + place);
+}
+
+int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + std::strerror(errno));
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int saved_errno = errno;
+  if (std::fclose(file) != 0 || !written) {
+    std::remove(path.c_str());
+    return Say(err, kExitOutputFailed,
+               "dv927: " + path + ": " + std::strerror(written ? errno : saved_errno));
+  }
+  return kExitDone;
+}
+
+int ToOutput(const CommandLine& line, const platform::Environment& environment,
+             platform::Clock& clock, const BatchStreams& streams, TotalReport& report) {
+  const std::string& path = *line.output;
+  std::FILE* err = streams.err;
+  if (path != "-") {
+    for (const std::string& data_path : report.data_paths) {
+      std::error_code ignored;
+      if (std::filesystem::equivalent(data_path, path, ignored))
+        return Say(err, kExitUsage, "dv927: --output " + path + " is a data file of the total");
+    }
+  }
+  StringSink sink;
+  sink.WriteLine(kReportFirstLine);
+  WritePages(sink, clock, report);
+  if (path == "-") {
+    if (std::fwrite(sink.bytes().data(), 1, sink.bytes().size(), streams.out) !=
+            sink.bytes().size() ||
+        std::fflush(streams.out) != 0)
+      return Say(err, kExitOutputFailed,
+                 std::string("dv927: standard output: ") + std::strerror(errno));
+    return kExitDone;
+  }
+  if (line.pdf || EndsWithPdf(path)) {
+    if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
+      return Say(err, kExitOutputFailed, "dv927: " + *why);
+  } else if (const int code = ToHostFile(sink.bytes(), path, err); code != kExitDone) {
+    return code;
+  }
+  SayWhere(line, err, report, path);
+  return kExitDone;
+}
+
+int ToPrinter(const CommandLine& line, const platform::Environment& environment,
+              platform::DosFileSystem& files, platform::Clock& clock, std::FILE* err,
+              TotalReport& report) {
+  const std::string device = CutTo(environment.Get("DVPRPORT").value_or(""), kDeviceNameLength);
+  if (device.empty())
+    return Say(err, kExitOutputFailed,
+               "dv927: DVPRPORT names no printer; set it (DVPRPORT=LPT1) or give --output PATH");
+  // No one is there to answer Retry.
+  const auto no_retry = [] { return false; };
+  PrintJobOutcome job = RunPrintJob(
+      files, device, report.name, [&](LineSink& sink) { return WritePages(sink, clock, report); },
+      no_retry);
+  switch (job.stop) {
+    case PrintJobOutcome::Stop::kDone:
+      SayWhere(line, err, report, job.place);
+      return kExitDone;
+    case PrintJobOutcome::Stop::kFirstLine:
+      if (!job.place.empty())
+        return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + job.place);
+      return Say(err, kExitOutputFailed,
+                 "dv927: the printer " + device +
+                     " does not respond; it may be off-line, or turned off");
+    case PrintJobOutcome::Stop::kOpen:
+    case PrintJobOutcome::Stop::kWrite:
+      break;
+  }
+  return Say(err, kExitOutputFailed,
+             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
+}
+
+}  // namespace
+
+int PrintTotalReport(const CommandLine& line, const platform::Environment& environment,
+                     platform::DosFileSystem& files, platform::Clock& clock,
+                     const BatchStreams& streams, TotalReport& report) {
+  if (line.output) return ToOutput(line, environment, clock, streams, report);
+  return ToPrinter(line, environment, files, clock, streams.err, report);
+}
+
+}  // namespace dorvak::cli

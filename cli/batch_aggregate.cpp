@@ -1,0 +1,131 @@
+#include "cli/batch_aggregate.h"
+
+#include <cerrno>        // for errno
+#include <cmath>         // for exp
+#include <cstring>       // for strerror
+#include <filesystem>    // for equivalent
+#include <system_error>  // for error_code
+#include <variant>       // for get_if
+
+#include "cli/aggregate_output.h"
+#include "cli/aggregate_read.h"
+#include "cli/aggregate_report.h"
+#include "cli/aggregate_show.h"
+#include "cli/batch_graph.h"
+#include "cli/exit_codes.h"
+#include "model/axis_scaling.h"  // for FormatValue
+#include "portfolio/display_records.h"
+#include "portfolio/totals.h"
+
+namespace dorvak::cli {
+namespace {
+
+// The standard normal's quantile at 0.95: F95 and F05 lie this many Sigma
+// either side of Mu.
+constexpr double kZ95 = 1.6448536269514722;
+
+int Say(std::FILE* err, int exit_code, const std::string& line) {
+  std::fprintf(err, "%s\n", line.c_str());
+  return exit_code;
+}
+
+std::string Plural(std::size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Subtitle(const Assessments& read) {
+  return Plural(read.files.size(), "data file", "data files") + ", " +
+         Plural(read.portfolio.PlayChances.size(), "play", "plays") + "; MP read as " +
+         (read.portfolio.Reading == MpReading::kMarginal ? "marginal" : "given the play");
+}
+
+std::vector<FilesPageRow> FilesRows(const Assessments& read, const std::vector<TermRow>& rows,
+                                    int power) {
+  std::vector<FilesPageRow> page_rows;
+  page_rows.reserve(rows.size());
+  for (const TermRow& row : rows) {
+    const RiskedTerm& term = read.portfolio.Terms[static_cast<std::size_t>(row.Term)];
+    FilesPageRow r;
+    r.file_name = read.files[static_cast<std::size_t>(
+                                 read.term_files[static_cast<std::size_t>(row.Term)])]
+                      .name;
+    if (row.Play != kNoPlay)
+      r.play = std::to_string(row.Play + 1) + " (" +
+               FormatValue(read.portfolio.PlayChances[static_cast<std::size_t>(row.Play)]) + ")";
+    r.curve = row.Curve;
+    r.mp = row.MP;
+    const auto shown = [&](double amount) { return InDisplayUnits(amount, power); };
+    r.f95 = shown(term.Shift + std::exp(term.Mu - kZ95 * term.Sigma));
+    r.f50 = shown(term.Shift + std::exp(term.Mu));
+    r.f05 = shown(term.Shift + std::exp(term.Mu + kZ95 * term.Sigma));
+    r.cond_mean = shown(row.CondMean);
+    r.uncond_mean = shown(row.UncondMean);
+    page_rows.push_back(std::move(r));
+  }
+  return page_rows;
+}
+
+// The image must not replace a data file of the total.
+bool IsDataFile(const Assessments& read, const std::string& path) {
+  for (const AssessedFile& file : read.files) {
+    std::error_code ignored;
+    if (std::filesystem::equivalent(file.host_path, path, ignored)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int BatchAggregate(const CommandLine& line, platform::Environment& environment,
+                   platform::DosFileSystem& files, platform::Clock& clock,
+                   const BatchStreams& streams) {
+  std::FILE* err = streams.err;
+  auto assessed = ReadAssessments(line, files, streams);
+  if (const auto* fault = std::get_if<BatchFault>(&assessed))
+    return Say(err, fault->exit_code, fault->message);
+  const Assessments& read = std::get<Assessments>(assessed);
+
+  TotalsOptions options;
+  options.Method = line.method;
+  options.Samples = line.samples;
+  options.Seed = line.seed;
+  const TotalsOutcome outcome = ComputeTotals(read.portfolio, options);
+  if (outcome.Problem)
+    return Say(err, kExitRefused, "dv927: --aggregate: these curves cannot be added to a total");
+  const std::vector<TermRow> rows = TermRows(read.portfolio, outcome.Totals);
+
+  const std::string title =
+      line.title ? *line.title
+                 : "Total of " + Plural(read.files.size(), "assessment", "assessments");
+  DisplayRecords shown = ToDisplayRecords(outcome.Totals, title, Subtitle(read), read.xlabel);
+  if (shown.Outcome != ScaleOutcome::kScaled)
+    return Say(err, kExitRefused,
+               "dv927: --aggregate: the total has no amount above 0 to draw or print");
+
+  switch (line.aggregate_output) {
+    case AggregateOutput::kTable: {
+      const std::string text =
+          AggregateText({read, outcome.Totals, rows, shown}, line.format, line.points);
+      if (std::fwrite(text.data(), 1, text.size(), streams.out) != text.size() ||
+          std::fflush(streams.out) != 0)
+        return Say(err, kExitOutputFailed,
+                   std::string("dv927: standard output: ") + std::strerror(errno));
+      return kExitDone;
+    }
+    case AggregateOutput::kPrint: {
+      TotalReport report{title, shown, FilesRows(read, rows, shown.ScalePower), {}};
+      for (const AssessedFile& file : read.files) report.data_paths.push_back(file.host_path);
+      return PrintTotalReport(line, environment, files, clock, streams, report);
+    }
+    case AggregateOutput::kGraph:
+      if (IsDataFile(read, line.graph_image))
+        return Say(err, kExitUsage,
+                   "dv927: --graph " + line.graph_image + " is a data file of the total");
+      return WriteGraphImage(shown.Spec, shown.Results, line.graph_image, line.scale, err);
+    case AggregateOutput::kShow:
+      return ShowGraphInTerminal(environment, files, shown.Spec, shown.Results, err);
+  }
+  return kExitDone;
+}
+
+}  // namespace dorvak::cli
