@@ -100,8 +100,9 @@ std::string Text(const AggregateTable& table, bool points) {
   }
 
   for (const TotalEstimates& total : table.totals) {
-    out += "\nTotal " + std::to_string(total.Curve) + " of " + std::to_string(total.Prospects) +
-           (total.Prospects == 1 ? " curve" : " curves") + "\n";
+    out += "\nTotal " + std::to_string(total.Curve) + ": curve " + std::to_string(total.Curve) +
+           " of " + std::to_string(total.Prospects) +
+           (total.Prospects == 1 ? " data file" : " data files") + "\n";
     out += "  Chance of at least one success " + FormatValue(total.PAny) + "\n";
     out += "  Expected successes             " + FormatValue(total.ExpectedSuccesses) + "\n";
     out += "                       Conditional  Unconditional\n";

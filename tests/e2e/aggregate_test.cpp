@@ -120,7 +120,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
 
   const ProgramResult text = Run({"--aggregate", "TEST1", "TEST2", kXlabel});
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  EXPECT_NE(text.out.find("Total 1 of 2 curves"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Total 1: curve 1 of 2 data files"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Chance of at least one success 0.6"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Amounts    as entered"), std::string::npos) << text.out;
 }
