@@ -50,8 +50,11 @@ struct TotalEstimates {
   // Lattice method: the step and the number of cells of the final pass, and
   // the largest relative change of a fractile or curve point against a pass
   // with the step doubled, divided by 3 as an error falling with the square
-  // of the step (near 0 the change is taken relative to the SD). Monte
-  // Carlo: the largest relative standard error of a fractile.
+  // of the step (below a tenth of the SD the change is taken relative to a
+  // tenth of the SD). While it is above half of kTargetRelativeError the
+  // step shrinks, three times at most, so a figure above the target here
+  // is the one to state. Monte Carlo: the largest relative standard error
+  // of a conditional fractile; the moments and PAny stay the exact ones.
   double Step = 0;
   std::size_t Cells = 0;
   double EstimatedError = 0;
@@ -63,7 +66,8 @@ enum class TotalsMethod { kLattice, kMonteCarlo };
 
 struct TotalsOptions {
   TotalsMethod Method = TotalsMethod::kLattice;
-  // Lattice: cells in the smallest gap between the total's distinct fractiles.
+  // Lattice: cells in the smallest gap between neighbouring fractiles (a gap
+  // below a hundredth of the SD counts as that).
   double CellsPerGap = 100;
   bool EstimateError = true;  // the extra pass with the step doubled
   // Monte Carlo.
