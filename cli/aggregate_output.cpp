@@ -133,18 +133,8 @@ std::string Text(const AggregateTable& table, bool points) {
 }
 
 std::string CsvHeader(bool points) {
-  std::string out =
-      "row,file,host_path,play,play_chance,curve,scale,MP,Share,Prospects,ExpectedSuccesses,PAny";
-  for (const std::string_view side : {"Cond", "Uncond"}) {
-    for (const std::string_view name : {"Mean", "Median", "Mode", "SD"})
-      out += "," + std::string(side) + std::string(name);
-    for (const auto name : kFractileNames) out += "," + std::string(side) + std::string(name);
-  }
-  if (points) {
-    for (int p = 1; p <= kCurvePoints; ++p) out += ",X" + std::to_string(p);
-    for (int p = 1; p <= kCurvePoints; ++p) out += ",Prob" + std::to_string(p);
-  }
-  return out + "\n";
+  return "row,file,host_path,play,play_chance,curve,scale,MP,Share,Prospects,ExpectedSuccesses,"
+         "PAny" + EstimateColumns(points) + "\n";
 }
 
 std::string CsvSide(const Side& side) {

@@ -5,6 +5,7 @@
 #include <filesystem>    // for equivalent
 #include <system_error>  // for error_code
 
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/pdf_output.h"
 #include "model/graph_input.h"  // for CutTo
@@ -18,24 +19,6 @@ namespace dorvak::cli {
 namespace {
 
 constexpr std::size_t kDeviceNameLength = 10;
-
-class StringSink : public LineSink {
- public:
-  platform::DosError WriteLine(std::string_view text) override {
-    bytes_.append(text);
-    bytes_.append("\r\n");
-    return platform::DosError::kNone;
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
-int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", line.c_str());
-  return exit_code;
-}
 
 // The pages after the first line: the summary and the graph of the total,
 // then the files.

@@ -12,6 +12,7 @@
 #include "cli/aggregate_report.h"
 #include "cli/aggregate_show.h"
 #include "cli/batch_graph.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "model/axis_scaling.h"  // for FormatValue
 #include "portfolio/display_records.h"
@@ -23,11 +24,6 @@ namespace {
 // The standard normal's quantile at 0.95: F95 and F05 lie this many Sigma
 // either side of Mu.
 constexpr double kZ95 = 1.6448536269514722;
-
-int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", line.c_str());
-  return exit_code;
-}
 
 std::string Plural(std::size_t n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -8,17 +8,13 @@
 #include <variant>       // for get_if
 
 #include "cli/data_file_argument.h"
+#include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/prepared_report.h"
 #include "image/graph_image.h"
 
 namespace dorvak::cli {
 namespace {
-
-int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", line.c_str());
-  return exit_code;
-}
 
 // The whole image or, on any failure, the reason; a half-written image
 // is never left behind.

@@ -10,6 +10,7 @@
 
 #include "cli/data_file_argument.h"
 #include "cli/data_file_list.h"
+#include "cli/error_line.h"
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
 #include "cli/pdf_output.h"
@@ -17,7 +18,6 @@
 #include "model/graph_input.h"
 #include "platform/program_end.h"
 #include "platform/upper_case.h"
-#include "platform/visible_text.h"
 #include "report/line_sink.h"
 #include "report/print_job.h"
 
@@ -26,31 +26,11 @@ namespace {
 
 constexpr std::size_t kDeviceNameLength = 10;
 
-// The report's lines in memory, each with its CR LF.
-class StringSink : public LineSink {
- public:
-  platform::DosError WriteLine(std::string_view text) override {
-    bytes_.append(text);
-    bytes_.append("\r\n");
-    return platform::DosError::kNone;
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
-};
-
 // The first line, then both pages, as the print job writes them.
 platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedReport& report) {
   if (const auto error = sink.WriteLine(kReportFirstLine); error != platform::DosError::kNone)
     return error;
   return WriteReportPages(sink, clock, report.file_name, report.spec, report.results);
-}
-
-// Messages name files and arguments, whose control bytes must not act.
-int Say(std::FILE* err, int exit_code, const std::string& line) {
-  std::fprintf(err, "%s\n", platform::VisibleControls(line).c_str());
-  return exit_code;
 }
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {

@@ -96,17 +96,7 @@ std::string Text(const PreparedReport& report, bool points) {
 }
 
 std::string CsvHeader(bool points) {
-  std::string out = "file,host_path,curve,scale,MP,Shift,F95,F05,Mu,Sigma";
-  for (const std::string_view side : {"Cond", "Uncond"}) {
-    for (const std::string_view name : {"Mean", "Median", "Mode", "SD"})
-      out += "," + std::string(side) + std::string(name);
-    for (const auto name : kFractileNames) out += "," + std::string(side) + std::string(name);
-  }
-  if (points) {
-    for (int p = 1; p <= kCurvePoints; ++p) out += ",X" + std::to_string(p);
-    for (int p = 1; p <= kCurvePoints; ++p) out += ",Prob" + std::to_string(p);
-  }
-  return out + "\n";
+  return "file,host_path,curve,scale,MP,Shift,F95,F05,Mu,Sigma" + EstimateColumns(points) + "\n";
 }
 
 std::string CsvRows(const PreparedReport& report, bool points) {
@@ -252,6 +242,20 @@ std::string JsonString(std::string_view cp437) { return JsonStringOfUtf8(Utf8(cp
 
 // A field that holds a comma, a quote or a line end is quoted, its quotes
 // doubled.
+std::string EstimateColumns(bool points) {
+  std::string out;
+  for (const std::string_view side : {"Cond", "Uncond"}) {
+    for (const std::string_view name : {"Mean", "Median", "Mode", "SD"})
+      out += "," + std::string(side) + std::string(name);
+    for (const auto name : kFractileNames) out += "," + std::string(side) + std::string(name);
+  }
+  if (points) {
+    for (int p = 1; p <= kCurvePoints; ++p) out += ",X" + std::to_string(p);
+    for (int p = 1; p <= kCurvePoints; ++p) out += ",Prob" + std::to_string(p);
+  }
+  return out;
+}
+
 std::string CsvField(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
   std::string quoted = "\"";

@@ -47,5 +47,8 @@ std::string JsonStringOfUtf8(std::string_view utf8);
 // A csv field: quoted, its quotes doubled, when it holds a comma, a quote
 // or a line end.
 std::string CsvField(std::string_view text);
+// The csv columns of the estimates after a row's own: ",CondMean,...,CondF05,
+// UncondMean,...", and with points ",X1,...,X70,Prob1,...,Prob70".
+std::string EstimateColumns(bool points);
 
 }  // namespace dorvak::cli

@@ -1,6 +1,7 @@
 // Where the report's lines go: the printer channel, or memory in tests.
 #pragma once
 
+#include <string>       // for string
 #include <string_view>  // for string_view
 
 #include "platform/dos_error.h"
@@ -23,6 +24,21 @@ class DosFileSink : public LineSink {
 
  private:
   platform::DosFile& file_;
+};
+
+// The lines in memory, each with its CR LF: a report for a file, a PDF or
+// standard output.
+class StringSink : public LineSink {
+ public:
+  platform::DosError WriteLine(std::string_view text) override {
+    bytes_.append(text);
+    bytes_.append("\r\n");
+    return platform::DosError::kNone;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
 };
 
 // Passes lines on until one fails and then writes nothing more, so a page

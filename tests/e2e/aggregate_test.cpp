@@ -16,7 +16,9 @@
 #include "tests/report/report_fixtures.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
+#include "tests/support/sample_home.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -24,12 +26,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::ProgramResult;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing_support::Lines;
 
 std::vector<std::string> CsvFields(const std::string& line) {
   std::vector<std::string> fields(1);
@@ -53,32 +50,17 @@ constexpr const char* kXlabel = "--xlabel=Millions of barrels of oil equivalent"
 
 // HOME is the test's folder and the program starts in ~/WORK, which holds
 // the samples, a refused file and an unreadable one.
-class Aggregate : public testing::Test {
+class Aggregate : public testing::Test, protected testing_support::SampleHome {
  protected:
-  Aggregate() : work_(home_.path() / "WORK") {
-    fs::create_directories(work_);
-    for (const char* name : {"TEST1.DAT", "TEST2.DAT"})
-      fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / name, work_ / name);
+  Aggregate() {
     home_.Write("WORK/OLD.DAT", "DORVAK92.6\r\nT\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\n2\r\n");
     fs::copy_file(work_ / "TEST1.DAT", work_ / "LOCKED.DAT");
     fs::permissions(work_ / "LOCKED.DAT", fs::perms::none);
   }
-
-  ProgramResult Run(std::vector<std::string> args) const {
-    args.insert(args.begin(), DV927_PATH);
-    return testing_support::RunProgram({args, work_, {{"HOME", home_.path().string()}}});
-  }
-  ProgramResult Shell(const std::string& script) const {
-    return testing_support::RunProgram(
-        {{"/bin/sh", "-c", script, DV927_PATH}, work_, {{"HOME", home_.path().string()}}});
-  }
-
-  testing_support::TempFolder home_;
-  fs::path work_;
 };
 
 TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
-  const ProgramResult j = Run({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "json",
+  const ProgramResult j = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "json",
                                "--points"});
   ASSERT_EQ(j.exit_code, 0) << j.err;
   const json total = json::parse(j.out);
@@ -105,7 +87,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   const double f05_sum = 249.97 + 79.99;
   EXPECT_LT(t1["unconditional"]["fractiles"]["F05"].get<double>(), f05_sum - 10);
 
-  const ProgramResult c = Run({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "csv"});
+  const ProgramResult c = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "csv"});
   ASSERT_EQ(c.exit_code, 0) << c.err;
   const auto rows = Lines(c.out);
   ASSERT_EQ(rows.size(), 1u + 3u + 2u);  // header, three curves of files, two totals
@@ -118,7 +100,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   EXPECT_EQ(std::stod(total_row["UncondMean"]), t1["mean"].get<double>());
   EXPECT_EQ(std::stod(total_row["CondF50"]), t1["conditional"]["fractiles"]["F50"].get<double>());
 
-  const ProgramResult text = Run({"--aggregate", "TEST1", "TEST2", kXlabel});
+  const ProgramResult text = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("Total 1: curve 1 of 2 data files"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Chance of at least one success 0.6"), std::string::npos) << text.out;
@@ -128,7 +110,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
 TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
   const auto run = [&](std::vector<std::string> args) {
     args.insert(args.begin(), {"--aggregate", kXlabel, "--format", "json"});
-    const ProgramResult r = Run(args);
+    const ProgramResult r = RunDv927(args);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return json::parse(r.out)["totals"][0];
   };
@@ -170,7 +152,7 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin(), "--aggregate");
-    const ProgramResult r = Run(args);
+    const ProgramResult r = RunDv927(args);
     SCOPED_TRACE(c.said);
     EXPECT_EQ(r.exit_code, c.exit_code);
     EXPECT_EQ(r.out, "");
@@ -179,7 +161,7 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
   }
   // The files before the second play were read already: nothing came of them.
   home_.Write("WORK/list", "TEST1\n--play 2\nTEST2\n");
-  const ProgramResult listed = Run({"--aggregate", "--files-from", "list", kXlabel});
+  const ProgramResult listed = RunDv927({"--aggregate", "--files-from", "list", kXlabel});
   EXPECT_EQ(listed.exit_code, 2);
   EXPECT_EQ(listed.out, "");
   EXPECT_NE(listed.err.find("list: --play needs a chance above 0 and at most 1, not '2'"),
@@ -188,7 +170,7 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
 }
 
 TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
-  const ProgramResult r = Run({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
+  const ProgramResult r = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
                                "North and East", "--print", "--output", "total.ps"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.err.find("dv927: North and East: the report went to total.ps"), std::string::npos)

@@ -15,8 +15,9 @@
 
 #include "tests/support/private_cupsd.h"
 #include "tests/support/program_run.h"
-#include "tests/support/test_pc.h"
 #include "tests/support/sample_home.h"
+#include "tests/support/test_pc.h"
+#include "tests/support/text_lines.h"
 
 namespace {
 
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::ProgramResult;
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing_support::Lines;
 
 // The report without its second line, the headline with the clock.
 std::string WithoutHeadline(std::string stream) {
@@ -50,11 +46,6 @@ class BatchManyFiles : public testing::Test, protected testing_support::SampleHo
     fs::permissions(work_ / "LOCKED.DAT", fs::perms::none);  // read-denied, even for root
   }
 
-  // A shell line, for redirections; $0 is dv927.
-  ProgramResult Shell(const std::string& script) const {
-    return testing_support::RunProgram(
-        {{"/bin/sh", "-c", script, DV927_PATH}, work_, {{"HOME", home_.path().string()}}});
-  }
 };
 
 const std::vector<std::string> kGood = {"TEST1", "sub/SCALED.DAT", "test2"};

@@ -137,6 +137,8 @@ TEST(HostileArgument, ErrorsShowItsControlBytes) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--print", "x\x1b]2;pwned\x07\x1b[5i.DAT"},
         std::vector<std::string>{"--estimates", "\x1b[2Jx.DAT", "--format", "\x9b" "5i\x1b"},
+        std::vector<std::string>{"--graph", "g.png", "\x1b[2Jx.DAT"},
+        std::vector<std::string>{"--aggregate", "A\x1b]2;pwned\x07.DAT"},
         std::vector<std::string>{"--bogus\x1b[5i\x07"}}) {
     std::vector<std::string> argv = {DV927_PATH};
     argv.insert(argv.end(), args.begin(), args.end());

@@ -29,6 +29,11 @@ class SampleHome {
     environment["HOME"] = home_.path().string();
     return RunProgram({args, work_, environment});
   }
+  // A shell line there, for redirections; $0 is dv927.
+  ProgramResult Shell(const std::string& script) const {
+    return RunProgram(
+        {{"/bin/sh", "-c", script, DV927_PATH}, work_, {{"HOME", home_.path().string()}}});
+  }
 
   TempFolder home_;
   std::filesystem::path work_;
