@@ -290,9 +290,6 @@ bool TerminalDisplay::TailRepairIsCheaper(const Console& console, int row, int f
   for (int c = last + 1; c <= kScreenColumns; ++c) {
     const Cell& wanted = console.At(c, row);
     if (!ErasableBlank(wanted) || wanted.bg != tail.bg) return false;
-    // After the insert every tail cell but the first shows its left
-    // neighbour of now.
-    if (c > last + 1 && !LooksSame(wanted, shown_[Index(c - 1, row)])) return false;
   }
   auto move_cost = [](int n) { return n == 1 ? 3 : 3 + static_cast<int>(std::to_string(n).size()); };
   const int delete_cost = 3 + 2 * move_cost(last - first);  // over, delete, back

@@ -309,6 +309,18 @@ void TypeInFront(Console& console, std::string& title, char key, int place) {
   console.GotoXY(19 + place, 5);
 }
 
+// A few cells of the box line in another colour; the cursor back in the
+// field at `place`.
+void ChangeBoxLine(Console& console, int column, int colour, int place) {
+  console.SetBackground(0);
+  console.SetTextColour(colour);
+  console.GotoXY(column, 12);
+  console.Write("\xcd\xcd\xcd");
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.GotoXY(18 + place, 5);
+}
+
 TEST(TerminalDisplay, KeysAfterAnErrorAreShortAndShowTheSameCells) {
   const TerminalCapabilities xterm = TerminalCapabilities::Xterm();
   const struct {
@@ -345,17 +357,13 @@ TEST(TerminalDisplay, KeysAfterAnErrorAreShortAndShowTheSameCells) {
     };
     const Step steps[] = {
         {"typed in front after the error", [&](Console& c) { TypeInFront(c, title, 'x', 1); }},
-        {"typed at place 2", [&](Console& c) { TypeInFront(c, title, 'y', 2); }},
-        {"a box line changed below",
-         [](Console& c) {
-           c.SetBackground(0);
-           c.SetTextColour(14);
-           c.GotoXY(10, 12);
-           c.Write("\xcd\xcd\xcd");
-           c.SetBackground(2);
-           c.SetTextColour(0);
-           c.GotoXY(21, 5);
+        {"a box line changed below", [](Console& c) { ChangeBoxLine(c, 10, 14, 2); }},
+        {"typed at place 2 with the box line changed",
+         [&](Console& c) {
+           TypeInFront(c, title, 'y', 2);
+           ChangeBoxLine(c, 14, 11, 3);
          }},
+        {"the box line changed again", [](Console& c) { ChangeBoxLine(c, 20, 15, 3); }},
         {"typed at place 3", [&](Console& c) { TypeInFront(c, title, 'z', 3); }},
         {"the error again", ShowTheError},
         {"typed in front after the second error", [&](Console& c) { TypeInFront(c, title, 'w', 1); }},
