@@ -284,6 +284,12 @@ void TerminalDisplay::ShiftRow(const Console& console, int row) {
   }
 }
 
+bool TerminalDisplay::BlanksToRowEnd(const Console& console, int column, int row) {
+  for (int c = column; c <= kScreenColumns; ++c)
+    if (!ErasableBlank(console.At(c, row))) return false;
+  return true;
+}
+
 bool TerminalDisplay::TailRepairIsCheaper(const Console& console, int row, int first,
                                           int last) const {
   const Cell& tail = console.At(last + 1, row);
@@ -387,8 +393,10 @@ std::string TerminalDisplay::Update(const Console& console) {
         continue;
       }
       MoveTo(column, row);
+      // Blanks up to the row's end show no foreground: they keep the one
+      // set already. Elsewhere the text after them needs its own anyway.
       Cell written = cell;
-      written.fg = ShownForeground(cell);
+      if (BlanksToRowEnd(console, column, row)) written.fg = ShownForeground(cell);
       PutCell(written);
       shown = written;
     }

@@ -81,6 +81,7 @@ class TerminalDisplay {
   // Moves the row's text by one cell with insert/delete-character where only
   // that differs; the cell diff then mends the rest.
   void ShiftRow(const Console& console, int row);
+  static bool BlanksToRowEnd(const Console& console, int column, int row);
   // Whether inserting alone and writing the one cell it pushes into the
   // row's blank tail costs less than deleting that cell first.
   bool TailRepairIsCheaper(const Console& console, int row, int first, int last) const;
