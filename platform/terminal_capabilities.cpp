@@ -57,6 +57,8 @@ TerminalCapabilities TerminalCapabilities::Xterm() {
   c.delete_cell = "\x1b[P";
   c.erase_cells = "\x1b[%dX";
   c.erase_to_row_end = "\x1b[K";
+  c.cursor_save = "\x1b" "7";
+  c.cursor_restore = "\x1b" "8";
   c.erase_keeps_background = true;
   return c;
 }
@@ -88,12 +90,18 @@ bool TerminalCapabilities::FromTerminfo(std::string_view term, TerminalCapabilit
   }
   c.erase_cells = CountCapability("ech");
   c.erase_to_row_end = StringCapability("el");
+  c.cursor_save = StringCapability("sc");
+  c.cursor_restore = StringCapability("rc");
   c.erase_keeps_background = ::tigetflag(const_cast<char*>("bce")) > 0;
   // Padding marks ("$<5>") belong to slow terminals of old; a control with
   // them is left unused rather than sent with the marks in it.
   for (std::string* s : {&c.insert_cell, &c.delete_cell, &c.erase_cells,
-                         &c.erase_to_row_end})
+                         &c.erase_to_row_end, &c.cursor_save, &c.cursor_restore})
     if (s->find("$<") != std::string::npos) s->clear();
+  if (c.cursor_save.empty() || c.cursor_restore.empty()) {
+    c.cursor_save.clear();
+    c.cursor_restore.clear();
+  }
   ::del_curterm(cur_term);
   *out = std::move(c);
   return true;

@@ -21,6 +21,10 @@ struct TerminalCapabilities {
   std::string delete_cell;
   std::string erase_cells;
   std::string erase_to_row_end;
+  // Save and restore the cursor (terminfo sc / rc; term.h takes the plain names): the display returns to a
+  // place it passed with them when that is shorter than moving there.
+  std::string cursor_save;
+  std::string cursor_restore;
   // Erased cells take the current background colour (terminfo bce); without
   // it the erasing controls paint the terminal's default colour, so the
   // display does not use them.

@@ -91,29 +91,34 @@ std::string TerminalDisplay::ColourParameter(std::uint8_t colour, bool backgroun
 
 void TerminalDisplay::SetAttributes(Attributes wanted) {
   if (attributes_known_ && wanted == attributes_) return;
+  out_ += AttributeChange(attributes_known_, attributes_, wanted);
+  attributes_ = wanted;
+  attributes_known_ = true;
+}
+
+std::string TerminalDisplay::AttributeChange(bool known, Attributes from, Attributes wanted) const {
+  if (known && wanted == from) return "";
   std::string parameters;
   auto add = [&parameters](const std::string& p) {
     if (!parameters.empty()) parameters.push_back(';');
     parameters += p;
   };
-  if (!attributes_known_) {
+  if (!known) {
     add("0");
     add(ColourParameter(wanted.fg, false));
     add(ColourParameter(wanted.bg, true));
     if (wanted.blink) add("5");
   } else {
-    if (wanted.fg != attributes_.fg) {
+    if (wanted.fg != from.fg) {
       // The Linux console shows 90-97 as bold, and 30-37 leave the bold on:
       // a dark colour after a bright one ends it first.
-      if (!true_colour_ && wanted.fg < 8 && attributes_.fg >= 8) add("22");
+      if (!true_colour_ && wanted.fg < 8 && from.fg >= 8) add("22");
       add(ColourParameter(wanted.fg, false));
     }
-    if (wanted.bg != attributes_.bg) add(ColourParameter(wanted.bg, true));
-    if (wanted.blink != attributes_.blink) add(wanted.blink ? "5" : "25");
+    if (wanted.bg != from.bg) add(ColourParameter(wanted.bg, true));
+    if (wanted.blink != from.blink) add(wanted.blink ? "5" : "25");
   }
-  out_ += "\x1b[" + parameters + 'm';
-  attributes_ = wanted;
-  attributes_known_ = true;
+  return "\x1b[" + parameters + 'm';
 }
 
 void TerminalDisplay::SelectLineDrawing(bool on) {
@@ -135,6 +140,7 @@ void TerminalDisplay::PutCell(const Cell& cell) {
   } else {
     ++column_;
   }
+  NoteCursor();
 }
 
 void TerminalDisplay::MoveTo(int column, int row) {
@@ -144,6 +150,7 @@ void TerminalDisplay::MoveTo(int column, int row) {
       out_ += "\r\n";
       column_ = 1;
       row_ = row;
+      NoteCursor();
       return;
     }
     row_ = 0;
@@ -158,10 +165,14 @@ void TerminalDisplay::MoveTo(int column, int row) {
         const Cell& cell = shown_[Index(c, row)];
         same = cell.ch < 0x80 && cell.ch >= 0x20 && cell.ch != 0x7f &&
                line_drawing_ != LineDrawing::kOn &&
-               Attributes{cell.fg, cell.bg, cell.blink} == attributes_;
+               Attributes{ShownForeground(cell), cell.bg, cell.blink} == attributes_;
       }
       if (same) {
-        for (int c = column_; c < column; ++c) PutCell(shown_[Index(c, row)]);
+        for (int c = column_; c < column; ++c) {
+          Cell cell = shown_[Index(c, row)];
+          cell.fg = ShownForeground(cell);
+          PutCell(cell);
+        }
         return;
       }
     }
@@ -172,13 +183,59 @@ void TerminalDisplay::MoveTo(int column, int row) {
     } else {
       out_ += gap == -1 ? std::string("\b") : "\x1b[" + std::to_string(-gap) + 'D';
     }
-  } else if (column == 1 && row == 1) {
-    out_ += "\x1b[H";
+  } else if (column == 1) {
+    out_ += row == 1 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + 'H';
   } else {
     out_ += "\x1b[" + std::to_string(row) + ';' + std::to_string(column) + 'H';
   }
   column_ = column;
   row_ = row;
+  NoteCursor();
+}
+
+std::uint8_t TerminalDisplay::ShownForeground(const Cell& cell) const {
+  return ErasableBlank(cell) && attributes_known_ ? attributes_.fg : cell.fg;
+}
+
+void TerminalDisplay::NoteCursor() {
+  if (saved_.set || capabilities_.cursor_save.empty() || past_last_column_) return;
+  if (column_ != final_column_ || row_ != final_row_) return;
+  saved_ = SavedCursor{true, out_.size(), attributes_known_, attributes_, line_drawing_};
+}
+
+void TerminalDisplay::ReturnTo(const Console& console, int column, int row) {
+  const SavedCursor saved = saved_;  // the move itself notes the place too
+  const std::size_t before = out_.size();
+  MoveTo(column, row);
+  if (!saved.set) return;
+  // The cell under the cursor is where the program most likely writes next:
+  // each way back is charged what its colours would then cost.
+  const Cell& next = console.At(column, row);
+  const Attributes wanted{ShownForeground(next), next.bg, next.blink};
+  const bool dec_restore = capabilities_.cursor_restore == "\x1b" "8";
+  const std::size_t by_move =
+      out_.size() - before + AttributeChange(attributes_known_, attributes_, wanted).size();
+  const std::size_t by_restore =
+      capabilities_.cursor_save.size() + capabilities_.cursor_restore.size() +
+      (dec_restore ? AttributeChange(saved.attributes_known, saved.attributes, wanted).size()
+                   : AttributeChange(attributes_known_, attributes_, wanted).size());
+  if (by_restore >= by_move) return;
+  out_.resize(before);
+  out_.insert(saved.offset, capabilities_.cursor_save);
+  out_ += capabilities_.cursor_restore;
+  column_ = column;
+  row_ = row;
+  past_last_column_ = false;
+  // DECRC brings back the colours saved with the cursor; another restore
+  // control may not, so then only colours that did not change stay known.
+  if (dec_restore) {
+    attributes_known_ = saved.attributes_known;
+    attributes_ = saved.attributes;
+  } else if (!saved.attributes_known || saved.attributes != attributes_) {
+    attributes_known_ = false;
+  }
+  // Terminals differ in whether the character set comes back too.
+  if (saved.line_drawing != line_drawing_) line_drawing_ = LineDrawing::kUnknown;
 }
 
 Cell TerminalDisplay::ErasedCell() const {
@@ -219,12 +276,48 @@ void TerminalDisplay::ShiftRow(const Console& console, int row) {
     shown(kScreenColumns) = ErasedCell();
   };
   if (moved_right) {
-    if (last < kScreenColumns) delete_at(last);
+    if (last < kScreenColumns && !TailRepairIsCheaper(console, row, first, last)) delete_at(last);
     insert_at(first);
   } else {
     delete_at(first);
     if (last < kScreenColumns) insert_at(last);
   }
+}
+
+bool TerminalDisplay::BlanksToRowEnd(const Console& console, int column, int row) {
+  for (int c = column; c <= kScreenColumns; ++c)
+    if (!ErasableBlank(console.At(c, row))) return false;
+  return true;
+}
+
+bool TerminalDisplay::TailRepairIsCheaper(const Console& console, int row, int first,
+                                          int last) const {
+  const Cell& tail = console.At(last + 1, row);
+  for (int c = last + 1; c <= kScreenColumns; ++c) {
+    const Cell& wanted = console.At(c, row);
+    if (!ErasableBlank(wanted) || wanted.bg != tail.bg) return false;
+  }
+  auto move_cost = [](int n) { return n == 1 ? 3 : 3 + static_cast<int>(std::to_string(n).size()); };
+  const int delete_cost = 3 + 2 * move_cost(last - first);  // over, delete, back
+  int insert_cost = move_cost(last - first) + 1;           // over, one blank
+  // Colours and the way back cost nothing extra when a later row needs them
+  // anyway.
+  bool later_change = false, later_in_tail_colour = false;
+  for (int r = row + 1; r <= shown_rows_; ++r)
+    for (int c = 1; c <= kScreenColumns; ++c) {
+      const Cell& wanted = console.At(c, r);
+      if (LooksSame(wanted, shown_[Index(c, r)])) continue;
+      later_change = true;
+      later_in_tail_colour = later_in_tail_colour || wanted.bg == tail.bg;
+    }
+  if (console.At(last, row).bg != tail.bg && !later_in_tail_colour)
+    insert_cost += 3 + static_cast<int>(ColourParameter(tail.bg, true).size());
+  if (!later_change)
+    insert_cost += capabilities_.cursor_save.empty()
+                       ? 7
+                       : static_cast<int>(capabilities_.cursor_save.size() +
+                                          capabilities_.cursor_restore.size());
+  return insert_cost < delete_cost;
 }
 
 int TerminalDisplay::EraseRun(const Console& console, int column, int row) {
@@ -245,12 +338,22 @@ int TerminalDisplay::EraseRun(const Console& console, int column, int row) {
   if (changed < kEraseAtLeast) return 0;
   const bool to_edge = end == kScreenColumns && to_edge_possible;
   if (!to_edge && capabilities_.erase_cells.empty()) return 0;
-  MoveTo(column, row);
+  // Reaching a row from elsewhere, its first column is the shortest move:
+  // start there when the cells before the run show the same blanks already.
+  int from = column;
+  if (row_ != row || column_ == 0 || past_last_column_) {
+    int c = column;
+    while (c > 1 && ErasableBlank(console.At(c - 1, row)) && console.At(c - 1, row).bg == start.bg &&
+           LooksSame(console.At(c - 1, row), shown_[Index(c - 1, row)]))
+      --c;
+    if (c == 1) from = 1;
+  }
+  MoveTo(from, row);
   SetAttributes(Attributes{attributes_known_ ? attributes_.fg : std::uint8_t{7}, start.bg, false});
   const int covered = to_edge ? kScreenColumns : last_changed;
   out_ += to_edge ? capabilities_.erase_to_row_end
-                  : WithCount(capabilities_.erase_cells, covered - column + 1);
-  for (int c = column; c <= covered; ++c) shown_[Index(c, row)] = ErasedCell();
+                  : WithCount(capabilities_.erase_cells, covered - from + 1);
+  for (int c = from; c <= covered; ++c) shown_[Index(c, row)] = ErasedCell();
   return covered;
 }
 
@@ -275,6 +378,10 @@ std::string TerminalDisplay::Update(const Console& console) {
     column_ = row_ = 1;
     past_last_column_ = false;
   }
+  final_column_ = console.CursorColumn();
+  final_row_ = std::min(console.CursorRow(), shown_rows_);
+  saved_ = SavedCursor{};
+  NoteCursor();
   for (int row = 1; row <= shown_rows_; ++row) {
     ShiftRow(console, row);
     for (int column = 1; column <= kScreenColumns; ++column) {
@@ -286,11 +393,15 @@ std::string TerminalDisplay::Update(const Console& console) {
         continue;
       }
       MoveTo(column, row);
-      PutCell(cell);
-      shown = cell;
+      // Blanks up to the row's end show no foreground: they keep the one
+      // set already. Elsewhere the text after them needs its own anyway.
+      Cell written = cell;
+      if (BlanksToRowEnd(console, column, row)) written.fg = ShownForeground(cell);
+      PutCell(written);
+      shown = written;
     }
   }
-  MoveTo(console.CursorColumn(), std::min(console.CursorRow(), shown_rows_));
+  ReturnTo(console, final_column_, final_row_);
   drawn_ = true;
   std::string out;
   out.swap(out_);

@@ -62,15 +62,29 @@ class TerminalDisplay {
   enum class LineDrawing { kUnknown, kOff, kOn };
 
   void MoveTo(int column, int row);
+  // Marks the place in the output where the cursor first stands at the
+  // update's final place, for a return with restore-cursor.
+  void NoteCursor();
+  // The update's last move: to the final cursor place, by restore-cursor
+  // where that is shorter.
+  void ReturnTo(const Console& console, int column, int row);
   void SetAttributes(Attributes wanted);
+  // The select-graphic-rendition control from one state to another.
+  std::string AttributeChange(bool known, Attributes from, Attributes wanted) const;
   void SelectLineDrawing(bool on);
   void PutCell(const Cell& cell);
+  // A blank shows no foreground: it may take the one set already.
+  std::uint8_t ShownForeground(const Cell& cell) const;
   std::string ColourParameter(std::uint8_t colour, bool background) const;
   // What a cell erased or inserted by the terminal now shows.
   Cell ErasedCell() const;
   // Moves the row's text by one cell with insert/delete-character where only
   // that differs; the cell diff then mends the rest.
   void ShiftRow(const Console& console, int row);
+  static bool BlanksToRowEnd(const Console& console, int column, int row);
+  // Whether inserting alone and writing the one cell it pushes into the
+  // row's blank tail costs less than deleting that cell first.
+  bool TailRepairIsCheaper(const Console& console, int row, int first, int last) const;
   // Erases the run of blanks of one colour from `column` on, when that is
   // shorter than writing them; the last column it covered, or 0.
   int EraseRun(const Console& console, int column, int row);
@@ -89,6 +103,17 @@ class TerminalDisplay {
   bool attributes_known_ = false;
   Attributes attributes_{};
   LineDrawing line_drawing_ = LineDrawing::kUnknown;
+  // During an update: the final cursor place, and the terminal's state when
+  // the cursor first stood there (where a save-cursor would go).
+  int final_column_ = 0, final_row_ = 0;
+  struct SavedCursor {
+    bool set = false;
+    std::size_t offset = 0;
+    bool attributes_known = false;
+    Attributes attributes{};
+    LineDrawing line_drawing = LineDrawing::kUnknown;
+  };
+  SavedCursor saved_;
   std::string out_;
 };
 

@@ -199,6 +199,45 @@ TEST(TerminalPictures, KittyCarriesTheFrameAsAPngInChunks) {
   EXPECT_EQ(*decoded, frame);
 }
 
+// A frame of seeded noise: its PNG needs many chunks.
+TEST(TerminalPictures, KittyChunksAreFullAndOnlyTheFirstCarriesTheKeys) {
+  platform::Framebuffer frame;
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < platform::kGraphicsHeight; ++y)
+    for (int x = 0; x < platform::kGraphicsWidth; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      frame.Set(x, y, static_cast<std::uint8_t>(seed >> 28));
+    }
+  const std::string sent = platform::EncodeKitty(frame, {66, 25});
+  std::vector<std::string> keys, payloads;
+  for (std::size_t at = 0; at < sent.size();) {
+    ASSERT_EQ(sent.compare(at, 3, "\x1b_G"), 0) << "nothing between the chunks, at " << at;
+    const std::size_t semicolon = sent.find(';', at);
+    const std::size_t end = sent.find("\x1b\\", semicolon);
+    ASSERT_NE(end, std::string::npos);
+    keys.push_back(sent.substr(at + 3, semicolon - at - 3));
+    payloads.push_back(sent.substr(semicolon + 1, end - semicolon - 1));
+    at = end + 2;
+  }
+  ASSERT_GE(payloads.size(), 3u);
+  EXPECT_EQ(keys.front(), "a=T,f=100,q=2,C=1,c=66,r=25,m=1");
+  for (std::size_t i = 1; i + 1 < keys.size(); ++i) {
+    EXPECT_EQ(keys[i], "m=1") << "chunk " << i;
+  }
+  EXPECT_EQ(keys.back(), "m=0");
+  // Every chunk but the last is full, so each is a whole number of base64
+  // quads; the last holds the rest.
+  for (std::size_t i = 0; i + 1 < payloads.size(); ++i) EXPECT_EQ(payloads[i].size(), 4096u) << i;
+  EXPECT_GT(payloads.back().size(), 0u);
+  EXPECT_LE(payloads.back().size(), 4096u);
+  std::string payload;
+  for (const std::string& p : payloads) payload += p;
+  EXPECT_EQ(payload.size() % 4, 0u);
+  const auto decoded = platform::DecodePng(Unbase64(payload));
+  ASSERT_TRUE(decoded.has_value());
+  EXPECT_EQ(*decoded, frame);
+}
+
 TEST(TerminalPictures, SixelAndCellsEncode) {
   const platform::Framebuffer frame = TestFrame();
   const std::string sixel = platform::EncodeSixel(frame);

@@ -3,25 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <cctype>  // for isdigit
+#include <cstdint>  // for uint8_t
 #include <map>     // for map
 #include <string>  // for string
 #include <vector>  // for vector
 
 #include "platform/framebuffer.h"
+#include "platform/palette_image.h"
 
 namespace {
 
 // Reads a sixel picture back the way a terminal draws it: registers by
 // number, "#n" selects, "!n" repeats, "$" returns to the band's start, "-"
-// goes to the next band. Register numbers are kept as drawn.
+// goes to the next band. Register numbers are kept as drawn; the size comes
+// from the raster attributes, and pixels set outside it are counted.
 struct Decoded {
   std::map<int, std::string> registers;  // number -> "r;g;b" in percent
-  platform::Framebuffer frame;
-  std::vector<int> times_set = std::vector<int>(platform::kGraphicsWidth * platform::kGraphicsHeight);
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::vector<int> times_set;
+  int set_outside = 0;
   bool EveryPixelSetOnce() const {
     for (int times : times_set)
       if (times != 1) return false;
-    return true;
+    return set_outside == 0;
   }
 };
 
@@ -38,7 +43,17 @@ Decoded Decode(const std::string& sixel) {
   while (i < sixel.size() && sixel[i] != '\x1b') {
     const char c = sixel[i];
     if (c == '"') {
-      while (i < sixel.size() && sixel[i] != '#') ++i;
+      ++i;
+      int attributes[4] = {};
+      for (int& a : attributes) {
+        a = number();
+        if (i < sixel.size() && sixel[i] == ';') ++i;
+      }
+      out.width = attributes[2];
+      out.height = attributes[3];
+      const auto cells = static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height);
+      out.pixels.assign(cells, 0);
+      out.times_set.assign(cells, 0);
     } else if (c == '#') {
       ++i;
       colour = number();
@@ -59,11 +74,16 @@ Decoded Decode(const std::string& sixel) {
       }
       const int bits = sixel[i++] - '?';
       for (int n = 0; n < repeat; ++n, ++x)
-        for (int row = 0; row < 6; ++row)
-          if (bits & (1 << row)) {
-            out.frame.Set(x, top + row, static_cast<std::uint8_t>(colour));
-            ++out.times_set[static_cast<std::size_t>((top + row) * platform::kGraphicsWidth + x)];
+        for (int row = 0; row < 6; ++row) {
+          if (!(bits & (1 << row))) continue;
+          if (x >= out.width || top + row >= out.height) {
+            ++out.set_outside;
+            continue;
           }
+          const auto at = static_cast<std::size_t>((top + row) * out.width + x);
+          out.pixels[at] = static_cast<std::uint8_t>(colour);
+          ++out.times_set[at];
+        }
     }
   }
   return out;
@@ -84,7 +104,7 @@ TEST(SixelPicture, ShowsEveryPixelInItsPaletteColourWithSixteenRegisters) {
   EXPECT_EQ(decoded.registers.at(12), "100;33;33") << "light red";
   EXPECT_EQ(decoded.registers.at(14), "100;100;33") << "yellow";
   EXPECT_EQ(decoded.registers.at(15), "100;100;100") << "white";
-  EXPECT_TRUE(decoded.frame == frame);
+  EXPECT_TRUE(decoded.pixels == platform::WholeFrame(frame).pixels);
   EXPECT_TRUE(decoded.EveryPixelSetOnce());
 }
 
@@ -94,8 +114,33 @@ TEST(SixelPicture, RunsOfOneColourAreSentOnce) {
   EXPECT_LT(sixel.size(), 2000u);
   EXPECT_NE(sixel.find("#0!640~-"), std::string::npos);
   const Decoded decoded = Decode(sixel);
-  EXPECT_TRUE(decoded.frame == black);
+  EXPECT_TRUE(decoded.pixels == platform::WholeFrame(black).pixels);
   EXPECT_TRUE(decoded.EveryPixelSetOnce());
+}
+
+// Fitted pictures are neither 640 wide nor a whole number of six-pixel
+// bands tall: the last band is cut short and must set only its own rows.
+TEST(SixelPicture, PicturesOfAnySizeShowEveryPixelOnce) {
+  const struct {
+    int width, height;
+  } sizes[] = {{436, 327}, {538, 403}, {100, 1}, {7, 11}, {1, 6}, {318, 238}};
+  for (const auto [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    platform::PaletteImage picture{width, height, {}};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        picture.pixels.push_back(static_cast<std::uint8_t>((x / 3 + y * 5 + (x * y) % 7) % 16));
+    // The picture's last row in its own colour, so a lost or shifted last
+    // band shows.
+    for (int x = 0; x < width; ++x)
+      picture.pixels[static_cast<std::size_t>((height - 1) * width + x)] = 13;
+    const std::string sixel = platform::EncodeSixelPicture(picture);
+    const Decoded decoded = Decode(sixel);
+    EXPECT_EQ(decoded.width, width);
+    EXPECT_EQ(decoded.height, height);
+    EXPECT_TRUE(decoded.pixels == picture.pixels);
+    EXPECT_TRUE(decoded.EveryPixelSetOnce()) << decoded.set_outside << " set outside";
+  }
 }
 
 }  // namespace

@@ -266,6 +266,121 @@ TEST(TerminalDisplay, FieldEditsUseTheTerminalsEditingControls) {
   }
 }
 
+// The labelling form: a full title field at column 19 of row 5, the cursor
+// at it, and a box line below it; then "No previous screen" blinking on the
+// message row.
+void DrawForm(Console& console, const std::string& title) {
+  console.SetTextColour(10);
+  console.ClearWindow();
+  console.GotoXY(5, 5);
+  console.SetTextColour(15);
+  console.Write("Main title");
+  console.GotoXY(1, 12);
+  console.SetTextColour(10);
+  console.Write(std::string(30, '\xcd'));
+  console.GotoXY(19, 5);
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.Write(title);
+  console.GotoXY(19, 5);
+}
+
+void ShowTheError(Console& console) {
+  console.GotoXY(29, 23);
+  console.SetBackground(7);
+  console.SetTextColour(0, true);
+  console.Write("  No previous screen  ");
+  console.GotoXY(19, 5);
+}
+
+// The line editor on a key typed at `place`: the message row cleared, then
+// the typed character inserted and the field written again.
+void TypeInFront(Console& console, std::string& title, char key, int place) {
+  console.GotoXY(1, 23);
+  console.SetBackground(0);
+  console.SetTextColour(10);
+  console.ClearToEndOfLine();
+  title.insert(static_cast<std::size_t>(place - 1), 1, key);
+  title.resize(60);
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.GotoXY(19, 5);
+  console.Write(title);
+  console.GotoXY(19 + place, 5);
+}
+
+// A few cells of the box line in another colour; the cursor back in the
+// field at `place`.
+void ChangeBoxLine(Console& console, int column, int colour, int place) {
+  console.SetBackground(0);
+  console.SetTextColour(colour);
+  console.GotoXY(column, 12);
+  console.Write("\xcd\xcd\xcd");
+  console.SetBackground(2);
+  console.SetTextColour(0);
+  console.GotoXY(18 + place, 5);
+}
+
+TEST(TerminalDisplay, KeysAfterAnErrorAreShortAndShowTheSameCells) {
+  const TerminalCapabilities xterm = TerminalCapabilities::Xterm();
+  const struct {
+    const char* name;
+    bool true_colour;
+    bool utf8;
+    std::size_t first_key_at_most;
+  } terminals[] = {{"16 colours", false, true, 40},
+                   {"24-bit colour", true, true, 55},
+                   {"16 colours, line-drawing set", false, false, 40}};
+  for (const auto& terminal : terminals) {
+    SCOPED_TRACE(terminal.name);
+    const TerminalCharset charset =
+        terminal.utf8 ? TerminalCharset()
+                      : TerminalCharset(LocaleCharset("ANSI_X3.4-1968"), xterm.line_drawing_map);
+    TerminalDisplay display(terminal.true_colour, charset, xterm);
+    Screen screen(kScreenRows, kScreenColumns, terminal.utf8);
+    if (!terminal.utf8)
+      screen.ShownAs = [](char32_t c) -> char32_t { return c == U'\u2550' ? U'\u2500' : c; };
+    std::string title;
+    for (int i = 0; i < 60; ++i) title += static_cast<char>('a' + i % 26);
+    Console console;
+    DrawForm(console, title);
+    screen.Feed(display.Update(console));
+    ShowTheError(console);
+    screen.Feed(display.Update(console));
+    screen.ExpectShows(console);
+
+    // The first key after the error, then keys that rely on the colours and
+    // character set the terminal was left in: each replayed and compared.
+    struct Step {
+      const char* what;
+      std::function<void(Console&)> edit;
+    };
+    const Step steps[] = {
+        {"typed in front after the error", [&](Console& c) { TypeInFront(c, title, 'x', 1); }},
+        {"a box line changed below", [](Console& c) { ChangeBoxLine(c, 10, 14, 2); }},
+        {"typed at place 2 with the box line changed",
+         [&](Console& c) {
+           TypeInFront(c, title, 'y', 2);
+           ChangeBoxLine(c, 14, 11, 3);
+         }},
+        {"the box line changed again", [](Console& c) { ChangeBoxLine(c, 20, 15, 3); }},
+        {"typed at place 3", [&](Console& c) { TypeInFront(c, title, 'z', 3); }},
+        {"the error again", ShowTheError},
+        {"typed in front after the second error", [&](Console& c) { TypeInFront(c, title, 'w', 1); }},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      step.edit(console);
+      const std::string bytes = display.Update(console);
+      screen.Feed(bytes);
+      screen.ExpectShows(console);
+      if (std::string_view(step.what).starts_with("typed in front after")) {
+        EXPECT_LE(bytes.size(), terminal.first_key_at_most) << bytes;
+      }
+    }
+  }
+}
+
 TEST(TerminalDisplay, ATerminalOutsideUtf8GetsAsciiAndLineDrawing) {
   const TerminalCapabilities xterm = TerminalCapabilities::Xterm();
   const TerminalCharset ascii(LocaleCharset("ANSI_X3.4-1968"), xterm.line_drawing_map);
