@@ -6,7 +6,7 @@
 set -eu
 build=${1:-build}
 runs=${2:-500}
-dv927=$build/shell/dv927
+dv927=$build/cli/dv927
 trivial=$build/bench/trivial_program
 data=$(dirname "$0")/../dist/TEST2.DAT
 for program in "$dv927" "$trivial"; do
@@ -14,16 +14,24 @@ for program in "$dv927" "$trivial"; do
 done
 
 now_ns() { date +%s%N; }
+# Each program's runs timed as one loop, so that the clock's own start-up
+# (a `date` process) is not counted in every run; the loops alternate.
+loop() {
+  n=$1; shift
+  while [ "$n" -gt 0 ]; do "$@" >/dev/null; n=$((n - 1)); done
+}
 dv927_ns=0
 trivial_ns=0
-i=0
-while [ "$i" -lt "$runs" ]; do
-  start=$(now_ns); "$dv927" --estimates "$data" >/dev/null; end=$(now_ns)
+rounds=10
+round=0
+while [ "$round" -lt "$rounds" ]; do
+  start=$(now_ns); loop $((runs / rounds)) "$dv927" --estimates "$data"; end=$(now_ns)
   dv927_ns=$((dv927_ns + end - start))
-  start=$(now_ns); "$trivial" >/dev/null; end=$(now_ns)
+  start=$(now_ns); loop $((runs / rounds)) "$trivial"; end=$(now_ns)
   trivial_ns=$((trivial_ns + end - start))
-  i=$((i + 1))
+  round=$((round + 1))
 done
+runs=$((runs / rounds * rounds))
 rss() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 printf '%-26s %8s %8s\n' program "ms/run" "peak KB"
 printf '%-26s %8.2f %8s\n' "dv927 --estimates" "$(echo "$dv927_ns / $runs / 1000000" | bc -l)" \

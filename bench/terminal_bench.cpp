@@ -1,11 +1,13 @@
 // How much dv927 writes to the terminal: bytes per character typed into the
 // name field (aim: at most 40; drawing the whole screen is about 2,000 to
-// 4,000), and the time from start to the drawn title screen. Runs the real
-// program in a pseudo-terminal; prints the figures.
+// 4,000), the time from start to the drawn title screen, and the time from
+// the first CTRL-G to the first byte of the picture, with the terminal's
+// answer to the start-up query already in and with a terminal that never
+// answers. Runs the real program in a pseudo-terminal; prints the figures.
 #include <algorithm>  // for sort
 #include <chrono>     // for steady_clock
 #include <cstdio>     // for printf
-#include <filesystem>  // for create_directory
+#include <filesystem>  // for create_directory, copy_file
 #include <map>        // for map
 #include <string>     // for string
 #include <vector>     // for vector
@@ -58,9 +60,48 @@ Figures Measure(const std::map<std::string, std::string>& extra) {
   return figures;
 }
 
+// From the form's first field as soon as it is up: CTRL-G, then the time
+// until the sixel picture starts, in ms (negative when it never came).
+double FirstPictureMs(bool answers_queries) {
+  testing_support::TempFolder home;
+  std::filesystem::create_directory(home.path() / "WORK");
+  std::filesystem::copy_file(std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT",
+                             home.path() / "WORK" / "TEST1.DAT");
+  testing_support::PtySetup setup;
+  setup.answers_queries = answers_queries;
+  PtyTerminal t({{DV927_PATH},
+                 home.path() / "WORK",
+                 {{"HOME", home.path().string()}, {"DORVAK_GRAPHICS", "sixel"}},
+                 80,
+                 25},
+                setup);
+  if (!t.WaitForText("Name of data file")) return -1;
+  t.Send("test1\r");
+  if (!t.WaitForText("Select one")) return -1;
+  t.Send("e");
+  if (!t.WaitForText("Graph labelling")) return -1;
+  const std::size_t before = t.Output().size();
+  const auto start = std::chrono::steady_clock::now();
+  t.Send("\x07");
+  while (t.Output().find("\x1bP", before) == std::string::npos) {
+    if (std::chrono::steady_clock::now() - start > 5s) return -1;
+    t.Pump(1ms);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 }  // namespace
 
 int main() {
+  for (const bool answers : {true, false}) {
+    std::vector<double> times;
+    for (int run = 0; run < 10; ++run) times.push_back(FirstPictureMs(answers));
+    std::sort(times.begin(), times.end());
+    std::printf("CTRL-G to the first picture byte, %s: median %.1f ms (min %.1f, max %.1f)\n",
+                answers ? "answer in early" : "no answer ever", times[times.size() / 2],
+                times.front(), times.back());
+  }
   const struct {
     const char* name;
     std::map<std::string, std::string> environment;

@@ -92,8 +92,12 @@ IoResult<DosFile> OpenHostFile(const std::string& host_path, int flags, bool rea
   struct stat info {};
   if (::fstat(fd, &info) != 0) return FromErrno(errno, Operation::kRead);
   if (!S_ISREG(info.st_mode)) return DosError::kAccessDenied;
-  const int status = ::fcntl(fd, F_GETFL);
-  if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  // Reading a regular file never waits on O_NONBLOCK, so a file opened
+  // only to be read keeps it; writes go back to blocking.
+  if (writable) {
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  }
   return DosFile(DosFile::Impl::ForFile(std::move(owned), readable, writable, write_protected));
 }
 
@@ -279,10 +283,11 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
 
 IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name, std::string* host_path) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
-  auto host = HostPath(dos_name);
+  HostEntry entry;
+  auto host = dos_path::ResolveHostPath({drives_, current_drive_, current_directory_}, dos_name,
+                                        &entry);
   if (!host) return host.error();
   if (host_path) *host_path = *host;
-  const HostEntry entry = Inspect(*host);
   // Decided from the mode, like read-only files, since root reads anything.
   if (entry.presence == Presence::kFolder || IsSpecial(entry) ||
       (entry.presence == Presence::kFile && !entry.OwnerCanRead()))

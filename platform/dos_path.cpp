@@ -1,6 +1,6 @@
 #include "platform/dos_path.h"
 
-#include <algorithm>    // for replace, min
+#include <algorithm>    // for find, replace, min
 #include <array>        // for array
 #include <filesystem>   // for directory_iterator
 #include <string_view>  // for string_view
@@ -57,17 +57,16 @@ std::string Join(const std::string& folder, const std::string& name) {
 // the folder) that differs only in letter case.
 // DOS names are code page 437, host names the locale's: an entry matches
 // when its name in code page 437 does.
-// is_folder tells what the match is, so that it need not be looked at again.
+// found tells what the match is (its presence and mode), so that it need not
+// be looked at again.
 std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name,
-                                      bool& is_folder) {
+                                      dos_host::HostEntry& found) {
   using dos_host::Presence;
-  Presence presence = dos_host::Inspect(Join(folder, name)).presence;
-  is_folder = presence == Presence::kFolder;
-  if (presence != Presence::kMissing) return name;
+  found = dos_host::Inspect(Join(folder, name));
+  if (found.presence != Presence::kMissing) return name;
   const std::string host_name = Cp437ToHostName(name);
-  presence = dos_host::Inspect(Join(folder, host_name)).presence;
-  is_folder = presence == Presence::kFolder;
-  if (presence != Presence::kMissing) return host_name;
+  found = dos_host::Inspect(Join(folder, host_name));
+  if (found.presence != Presence::kMissing) return host_name;
   std::optional<std::string> best;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
@@ -76,13 +75,17 @@ std::optional<std::string> MatchEntry(const std::string& folder, const std::stri
     const bool same = EqualIgnoringCase(entry, name) || EqualIgnoringCase(HostNameToCp437(entry), name);
     if (same && (!best || entry < *best)) best = std::move(entry);
   }
-  if (best) is_folder = dos_host::Inspect(Join(folder, *best)).presence == Presence::kFolder;
+  if (best) found = dos_host::Inspect(Join(folder, *best));
   return best;
 }
 
 }  // namespace
 
-IoResult<std::string> ResolveHostPath(const Location& location, std::string_view dos_name) {
+IoResult<std::string> ResolveHostPath(const Location& location, std::string_view dos_name,
+                                      dos_host::HostEntry* entry) {
+  dos_host::HostEntry unused;
+  dos_host::HostEntry& last_entry = entry ? *entry : unused;
+  last_entry = {};
   std::string_view rest = dos_name;
   char drive = location.current_drive;
   if (rest.size() >= 2 && rest[1] == ':') {
@@ -96,8 +99,6 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
   const auto mapped = location.drives.find(drive);
   if (mapped == location.drives.end() || mapped->second.empty()) return DosError::kDriveNotReady;
   const std::string& root = mapped->second;
-  if (dos_host::Inspect(root).presence != dos_host::Presence::kFolder)
-    return DosError::kDriveNotReady;
 
   std::vector<std::string> tokens;
   const bool from_root = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
@@ -108,6 +109,25 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
   for (auto& part : SplitComponents(rest))
     if (!part.empty() && part != ".") tokens.push_back(std::move(part));
 
+  const auto drive_ready = [&root] {
+    return dos_host::Inspect(root).presence == dos_host::Presence::kFolder;
+  };
+  // A drive that is not there says so before a name it cannot hold.
+  for (std::size_t i = first_own; i < tokens.size(); ++i)
+    if (tokens[i] != ".." && !IsValidComponent(tokens[i]))
+      return drive_ready() ? DosError::kPathNotFound : DosError::kDriveNotReady;
+
+  // Every component is tried as spelled before anything else, so where the
+  // path as spelled exists it is the answer, found with one look instead of
+  // one a component. ".." is left to the walk, which keeps it on the drive.
+  if (std::find(tokens.begin(), tokens.end(), "..") == tokens.end()) {
+    std::string spelled = root;
+    for (const auto& token : tokens) spelled = Join(spelled, token);
+    last_entry = dos_host::Inspect(spelled);
+    if (last_entry.presence != dos_host::Presence::kMissing) return spelled;
+  }
+
+  if (!drive_ready()) return DosError::kDriveNotReady;
   // Folders walked so far below the root, as the host names them.
   std::vector<std::string> walked;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -117,16 +137,16 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
       walked.pop_back();
       continue;
     }
-    if (i >= first_own && !IsValidComponent(token)) return DosError::kPathNotFound;
     std::string folder = root;
     for (const auto& name : walked) folder = Join(folder, name);
     const bool last = i + 1 == tokens.size();
-    bool is_folder = false;
-    auto match = MatchEntry(folder, token, is_folder);
+    dos_host::HostEntry found;
+    auto match = MatchEntry(folder, token, found);
+    if (last) last_entry = found;
     if (!match) {
       if (!last) return DosError::kPathNotFound;
       match = Cp437ToHostName(token);
-    } else if (!last && !is_folder) {
+    } else if (!last && found.presence != dos_host::Presence::kFolder) {
       return DosError::kPathNotFound;
     }
     walked.push_back(std::move(*match));

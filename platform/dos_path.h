@@ -9,6 +9,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/dos_error.h"
+#include "platform/dos_host.h"
 
 namespace platform::dos_path {
 
@@ -25,7 +26,11 @@ struct Location {
 // The host path of a DOS name. Existing components are matched exactly or
 // else case-insensitively; a missing last component is kept as given. ".."
 // never leaves the drive: above the root it is a path that does not exist.
-IoResult<std::string> ResolveHostPath(const Location& location, std::string_view dos_name);
+// With entry, also what the host holds at that path (kMissing when nothing
+// is there, and for a name ending in "..", which is not looked at), so that a
+// caller need not look again.
+IoResult<std::string> ResolveHostPath(const Location& location, std::string_view dos_name,
+                                      dos_host::HostEntry* entry = nullptr);
 
 // The device a name denotes, in its own spelling ("LPT1" for "prn.txt",
 // "COM1" for "C:\X\AUX"), or nothing for a file name.

@@ -271,8 +271,11 @@ class TerminalGraphics : public GraphicsDevice {
   std::string LastErrorText() const override { return GraphicsErrorText(last_error_); }
 
   int EnterGraphicsMode() override {
-    if (!kind_) kind_ = Detect();
-    if (*kind_ == PictureKind::kNone) {
+    // Whether there is a picture at all does not depend on the answer; which
+    // kind is asked for when the picture is drawn, after the pause that
+    // follows the mode set, so that an answer still on its way comes during
+    // the pause instead of after it.
+    if (ChoosePictureKind(traits_) == PictureKind::kNone) {
       last_error_ = kGraphicsNotDetected;
       return last_error_;
     }
@@ -289,10 +292,11 @@ class TerminalGraphics : public GraphicsDevice {
 
   void ShowFrame() override {
     if (!in_mode_) return;
+    const PictureKind kind = Kind();  // the answer first: it may give the cell size
     const PixelSize cell = CellPixels(traits_, session_.Columns(), session_.Rows(),
                                       session_.PixelWidth(), session_.PixelHeight());
     std::string out(kBlankScreen);
-    switch (*kind_) {
+    switch (kind) {
       case PictureKind::kSixel: {
         const SixelPlacement place = PlaceSixel(Columns(), Rows(), cell);
         if (place.size.width <= 0) break;
@@ -314,7 +318,7 @@ class TerminalGraphics : public GraphicsDevice {
   }
 
   CellGridSize TextGrid() const override {
-    if (!in_mode_ || *kind_ != PictureKind::kText) return {};
+    if (!in_mode_ || Kind() != PictureKind::kText) return {};
     return {Columns(), Rows()};
   }
 
@@ -333,7 +337,7 @@ class TerminalGraphics : public GraphicsDevice {
     session_.SetRedrawHook({});
     layout_ = {};
     std::string out;
-    if (*kind_ == PictureKind::kKitty) out += Passed("\x1b_Ga=d,q=2\x1b\\");
+    if (Kind() == PictureKind::kKitty) out += Passed("\x1b_Ga=d,q=2\x1b\\");
     out += "\x1b[0m\x1b[2J\x1b[H\x1b[?25h";
     session_.WriteRaw(out);
     session_.HoldConsole(false);
@@ -344,7 +348,12 @@ class TerminalGraphics : public GraphicsDevice {
   // Black, cursor hidden, the screen cleared.
   static constexpr std::string_view kBlankScreen = "\x1b[0;40m\x1b[?25l\x1b[2J\x1b[H";
 
-  PictureKind Detect() {
+  PictureKind Kind() const {
+    if (!kind_) kind_ = Detect();
+    return *kind_;
+  }
+
+  PictureKind Detect() const {
     if (NeedsPictureQuery(traits_))
       traits_.reply = session_.Query(PictureQuery(traits_.in_tmux), PictureQueryAnswered, kQueryTimeout);
     return ChoosePictureKind(traits_);
@@ -377,8 +386,8 @@ class TerminalGraphics : public GraphicsDevice {
   }
 
   TerminalSession& session_;
-  TerminalTraits traits_;
-  std::optional<PictureKind> kind_;
+  mutable TerminalTraits traits_;  // the answer filled in when first needed
+  mutable std::optional<PictureKind> kind_;
   int last_error_ = kGraphicsOk;
   bool in_mode_ = false;
   Framebuffer frame_;

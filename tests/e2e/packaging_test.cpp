@@ -52,15 +52,16 @@ std::set<std::string> FilesBelow(const fs::path& root) {
 
 const std::set<std::string> kInstalled = {"bin/dv927",
                                           "bin/dvinstall",
-                                          "share/man/man1/dv927.1",
-                                          "share/man/man1/dvinstall.1",
+                                          "share/man/man1/dv927.1.gz",
+                                          "share/man/man1/dvinstall.1.gz",
                                           "share/dorvak/DV927.EXE",
                                           "share/dorvak/TEST1.DAT",
                                           "share/dorvak/TEST2.DAT",
                                           "share/dorvak/DORVAK.DOC",
                                           "share/dorvak/-READ.ME",
                                           "share/doc/dorvak/copyright",
-                                          "share/doc/dorvak/README.md"};
+                                          "share/doc/dorvak/README.md",
+                                          "share/doc/dorvak/changelog.gz"};
 
 // Every install, and cpack too, rewrites the install manifest in the build
 // folder, which is the user's (make uninstall reads it): the tests that
@@ -131,6 +132,10 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
   const auto fields =
       Shell("dpkg-deb -f " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb Depends");
   EXPECT_NE(fields.output.find("libc6"), std::string::npos) << fields.output;  // from shlibdeps
+  // Debian's own checks: no errors (warnings and notes are the maintainer's call).
+  const auto lintian = Shell("lintian --fail-on error " + std::string(DORVAK_BINARY_DIR) +
+                             "/dorvak_92.7_*.deb");
+  EXPECT_EQ(lintian.exit_code, 0) << lintian.output;
 }
 
 // apt installs the package with its dependencies on a fresh Debian 12 root,

@@ -58,6 +58,7 @@ TEST_F(DosFilesTest, ResolvesDosNamesToHostPaths) {
   temp_.Write("c/WORK/Report.txt", "x");
   temp_.Write("c/WORK/REPORT.TXT", "x");
   temp_.Write("c/TOP.DAT", "x");
+  temp_.Write("c/WORK/A?B.DAT", "x");  // the host takes a name DOS refuses
   struct Case {
     const char* dos_name;
     const char* host;  // below the temporary folder; empty when an error is expected
@@ -87,6 +88,7 @@ TEST_F(DosFilesTest, ResolvesDosNamesToHostPaths) {
       {"A:\\..\\c\\TOP.DAT", "", DosError::kPathNotFound},
       {"AB:X.DAT", "", DosError::kPathNotFound},
       {"A?B.DAT", "", DosError::kPathNotFound},
+      {"D:\\A?B.DAT", "", DosError::kDriveNotReady},  // the drive is told first
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dos_name);
@@ -276,6 +278,28 @@ TEST_F(DosFilesTest, ABlockReadIsFullUntilTheEndEvenWhenTheHostHandsOverPieces) 
 
 // A named pipe would block the open for ever and a terminal would hand over
 // the user's keys: neither is a file.
+// One file system object resolves many names in a batch run: what the host
+// holds is looked at anew each time.
+TEST_F(DosFilesTest, FoldersMadeRemovedOrRenamedBetweenLooksAreSeen) {
+  EXPECT_EQ(files_.OpenRead("NEW\\X.DAT").error(), DosError::kPathNotFound);
+  temp_.Write("c/WORK/new/X.DAT", "one");
+  auto first = files_.OpenRead("NEW\\X.DAT");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first->ReadAll(), "one");
+  fs::rename(Host("c/WORK/new"), Host("c/WORK/NEW"));
+  temp_.Write("c/WORK/new/X.DAT", "two");  // exact spelling wins over the renamed one
+  std::string host;
+  ASSERT_TRUE(files_.OpenRead("new\\X.DAT", &host));
+  EXPECT_EQ(host, Host("c/WORK/new/X.DAT"));
+  auto exact = files_.OpenRead("NEW\\X.DAT", &host);
+  ASSERT_TRUE(exact);
+  EXPECT_EQ(host, Host("c/WORK/NEW/X.DAT"));
+  EXPECT_EQ(*exact->ReadAll(), "one");
+  fs::remove_all(Host("c/WORK/NEW"));
+  fs::remove_all(Host("c/WORK/new"));
+  EXPECT_EQ(files_.OpenRead("NEW\\X.DAT").error(), DosError::kPathNotFound);
+}
+
 TEST_F(DosFilesTest, SpecialFilesAreFilesThatCannotBeOpened) {
   ASSERT_EQ(mkfifo(Host("c/WORK/FIFO.DAT").c_str(), 0644), 0);
   files_.MapDrive('Z', "/");

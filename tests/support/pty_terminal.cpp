@@ -72,6 +72,7 @@ struct PtyTerminal::Impl {
   pid_t pid = -1;
   int master = -1;
   bool input_ended = false;
+  bool answers_queries = true;
   std::optional<int> exit_code;
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
@@ -120,6 +121,7 @@ struct PtyTerminal::Impl {
   static void Output(const char* bytes, std::size_t length, void* user) {
     // The terminal's answers (to DA and DSR queries) go back to the program.
     auto* self = static_cast<Impl*>(user);
+    if (!self->answers_queries) return;
     std::size_t done = 0;
     while (done < length) {
       const ssize_t n = ::write(self->master, bytes + done, length - done);
@@ -169,6 +171,7 @@ PtyTerminal::PtyTerminal(Options options, PtySetup setup) : impl_(new Impl) {
 
   impl_->vt = vterm_new(options.rows, options.columns);
   vterm_set_utf8(impl_->vt, setup.utf8 ? 1 : 0);
+  impl_->answers_queries = setup.answers_queries;
   vterm_output_set_callback(impl_->vt, &Impl::Output, impl_);
   impl_->screen = vterm_obtain_screen(impl_->vt);
   impl_->callbacks.settermprop = &Impl::SetTermProp;

@@ -47,6 +47,9 @@ struct PtySetup {
   bool utf8 = true;
   // What the shell showed before the program started.
   std::string shell_text;
+  // Whether the terminal answers queries (device attributes, cursor
+  // position); a terminal or a multiplexer that drops them gives none.
+  bool answers_queries = true;
 };
 
 class PtyTerminal {
