@@ -100,22 +100,8 @@ int ToPrinter(const CommandLine& line, const platform::Environment& environment,
   PrintJobOutcome job = RunPrintJob(
       files, device, report.name, [&](LineSink& sink) { return WritePages(sink, clock, report); },
       no_retry);
-  switch (job.stop) {
-    case PrintJobOutcome::Stop::kDone:
-      SayWhere(line, err, report, job.place);
-      return kExitDone;
-    case PrintJobOutcome::Stop::kFirstLine:
-      if (!job.place.empty())
-        return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + job.place);
-      return Say(err, kExitOutputFailed,
-                 "dv927: the printer " + device +
-                     " does not respond; it may be off-line, or turned off");
-    case PrintJobOutcome::Stop::kOpen:
-    case PrintJobOutcome::Stop::kWrite:
-      break;
-  }
-  return Say(err, kExitOutputFailed,
-             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
+  if (job.stop == PrintJobOutcome::Stop::kDone) SayWhere(line, err, report, job.place);
+  return SayPrintJobFault(err, device, job);
 }
 
 }  // namespace

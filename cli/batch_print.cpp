@@ -90,23 +90,8 @@ int ToPrinter(const std::string& device, PreparedReport& report, platform::DosFi
   const auto no_retry = [] { return false; };
   PrintJobOutcome job = RunPrintJob(files, clock, device, report.file_name, report.spec,
                                     report.results, no_retry);
-  switch (job.stop) {
-    case PrintJobOutcome::Stop::kDone:
-      place = std::move(job.place);
-      return kExitDone;
-    case PrintJobOutcome::Stop::kFirstLine:
-      // A CUPS port without libcups says so; any other port is off-line.
-      if (!job.place.empty())
-        return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + job.place);
-      return Say(err, kExitOutputFailed,
-                 "dv927: the printer " + device +
-                     " does not respond; it may be off-line, or turned off");
-    case PrintJobOutcome::Stop::kOpen:
-    case PrintJobOutcome::Stop::kWrite:
-      break;
-  }
-  return Say(err, kExitOutputFailed,
-             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
+  if (job.stop == PrintJobOutcome::Stop::kDone) place = std::move(job.place);
+  return SayPrintJobFault(err, device, job);
 }
 
 // --output names a folder: several files, a trailing "/", or an existing

@@ -20,7 +20,7 @@ inline constexpr int kMaxPngScale = 8;
 // By the name's extension, in any case: .png, .svg or .pdf.
 std::optional<GraphImageFormat> GraphImageFormatOf(std::string_view path);
 
-// The file's bytes: the spec scaled as the graph shows it (its X-axis title
+// The file's bytes: the request scaled as the graph shows it (its X-axis title
 // is upper-cased here), with results whose ticks ChooseTicks finds ok.
 // Empty with a reason in *error when the image cannot be made.
 std::string GraphImageBytes(GraphSpec spec, const GraphResults& results, GraphImageFormat format,

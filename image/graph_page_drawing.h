@@ -14,7 +14,7 @@ namespace dorvak::image {
 inline constexpr double kPageWidth = 792;   // points: US Letter, landscape
 inline constexpr double kPageHeight = 612;
 
-// The spec as the page shows it: scaled, its X-axis title upper-cased,
+// The request as the page shows it: scaled, its X-axis title upper-cased,
 // with ticks that ChooseTicks finds ok for these results.
 // A title of the data file (code page 437) as the page's UTF-8 text.
 std::string PageText(std::string_view dos_text);
