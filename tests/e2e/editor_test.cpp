@@ -48,6 +48,18 @@ class EditorEndToEnd : public ::testing::Test {
     return std::string(kClearField) + std::string(text) + std::string(leave);
   }
 
+  // MYDATA from the title screen, a new main title, and X at the exit menu.
+  static void EditTitleAndSave(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
+    terminal.Send("mydata\r");
+    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+    terminal.Send("e");
+    ASSERT_TRUE(terminal.WaitForText("Graph labelling input")) << terminal.ScreenText();
+    terminal.Send(Field("Edited title", keys::kEscape));
+    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+    terminal.Send("x");
+  }
+
   testing_support::TempFolder home;
 };
 
@@ -155,14 +167,7 @@ TEST_P(LateSaveFaultEndToEnd, KeepsTheOldFileAndTheEditsInTheRecoveryFile) {
   PtyTerminal::Options options = Options();
   options.environment.merge(testing_support::FaultEnvironment(GetParam().fault));
   PtyTerminal terminal(options);
-  ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
-  terminal.Send("mydata\r");
-  ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
-  terminal.Send("e");
-  ASSERT_TRUE(terminal.WaitForText("Graph labelling input")) << terminal.ScreenText();
-  terminal.Send(Field("Edited title", keys::kEscape));
-  ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
-  terminal.Send("x");
+  EditTitleAndSave(terminal);
 
   const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
   ASSERT_TRUE(exit_code) << terminal.ScreenText();
@@ -184,6 +189,32 @@ TEST_P(LateSaveFaultEndToEnd, KeepsTheOldFileAndTheEditsInTheRecoveryFile) {
       << output;
   EXPECT_NE(output.find("The assessment is kept in " + kept.string()), std::string::npos)
       << output;
+}
+
+// When the recovery file fails at its close too, no line may point the user
+// to it: the stop says that the assessment could not be kept.
+TEST_F(EditorEndToEnd, ARecoveryFileThatFailsAtCloseIsNotNamed) {
+  const std::filesystem::path original = std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT";
+  const std::filesystem::path data = work() / "MYDATA.DAT";
+  std::filesystem::copy_file(original, data);
+  PtyTerminal::Options options = Options();
+  options.environment.merge(testing_support::FaultEnvironment(
+      {"close", std::string(testing_support::kTemporaryFiles) + ":*/dorvak/MYDATA-*", EIO}));
+  PtyTerminal terminal(options);
+  EditTitleAndSave(terminal);
+
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit_code) << terminal.ScreenText();
+  EXPECT_EQ(*exit_code, 101);
+  EXPECT_EQ(ReadFile(data), ReadFile(original));
+  const std::filesystem::path state = home.path() / ".local" / "state" / "dorvak";
+  EXPECT_TRUE(std::filesystem::is_empty(state));
+  const std::string& output = terminal.Output();
+  EXPECT_NE(output.find("DORVAK could not save C:\\WORK\\MYDATA.DAT,"), std::string::npos) << output;
+  EXPECT_NE(output.find("nor keep the assessment in a recovery file (error 101: disk write error)."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("The assessment is kept in"), std::string::npos) << output;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,9 +4,9 @@
  * program with LD_PRELOAD; the program is not changed.
  *
  *   DORVAK_FAULT_CALL   close, write or rename: the call that fails
- *   DORVAK_FAULT_PATH   fnmatch(3) pattern of the host paths it fails for,
- *                       as the program opened them (for rename: the old or
- *                       the new name)
+ *   DORVAK_FAULT_PATH   fnmatch(3) patterns of the host paths it fails for,
+ *                       separated by ':', as the program opened them (for
+ *                       rename: the old or the new name)
  *   DORVAK_FAULT_ERRNO  the errno it fails with, as a number (default EIO)
  *   DORVAK_FAULT_NTH    only the n-th matching file opened (counted from 1;
  *                       default every one); for rename, the n-th rename
@@ -57,11 +57,26 @@ static void configure(void) {
   if (nth != NULL) fault_nth = atol(nth);
 }
 
+static int matches(const char *path) {
+  if (path == NULL) return 0;
+  char pattern[4096];
+  for (const char *start = fault_path;; ++start) {
+    const char *end = strchr(start, ':');
+    const size_t length = end != NULL ? (size_t)(end - start) : strlen(start);
+    if (length < sizeof pattern) {
+      memcpy(pattern, start, length);
+      pattern[length] = '\0';
+      if (fnmatch(pattern, path, 0) == 0) return 1;
+    }
+    if (end == NULL) return 0;
+    start = end;
+  }
+}
+
 /* Whether this use of a matching path is one the fault hits. */
 static int hits(const char *path) {
   configure();
-  if (fault_call == FAULT_NONE || path == NULL) return 0;
-  if (fnmatch(fault_path, path, 0) != 0) return 0;
+  if (fault_call == FAULT_NONE || !matches(path)) return 0;
   ++matches_seen;
   return fault_nth == 0 || matches_seen == fault_nth;
 }
@@ -156,8 +171,7 @@ ssize_t write(int fd, const void *bytes, size_t count) {
 
 int rename(const char *from, const char *to) {
   configure();
-  if (fault_call == FAULT_RENAME && fault_path != NULL &&
-      (fnmatch(fault_path, from, 0) == 0 || fnmatch(fault_path, to, 0) == 0) &&
+  if (fault_call == FAULT_RENAME && (matches(from) || matches(to)) &&
       (fault_nth == 0 || ++matches_seen == fault_nth)) {
     errno = fault_errno;
     return -1;
