@@ -147,8 +147,8 @@ TEST_F(EditorEndToEnd, AFailedSaveNamesTheRecoveryFileAfterTheTerminalIsGivenBac
       << terminal.ScreenText();
 }
 
-// The last steps of a save fail where no permission check can see it
-// coming: the temporary file's close (a quota reached or an NFS server
+// The steps of a save fail where no permission check can see it coming:
+// the temporary file's write, its close (a quota reached or an NFS server
 // that fails at close) or its rename. The file was not saved, so the old
 // one must stay byte for byte, the edits must be in the recovery file, and
 // the stop must say so.
@@ -220,6 +220,7 @@ TEST_F(EditorEndToEnd, ARecoveryFileThatFailsAtCloseIsNotNamed) {
 INSTANTIATE_TEST_SUITE_P(
     Saves, LateSaveFaultEndToEnd,
     ::testing::Values(
+        LateSaveFault{"WriteError", {"write", testing_support::kTemporaryFiles, EIO}},
         LateSaveFault{"QuotaReachedAtClose",
                       {"close", testing_support::kTemporaryFiles, EDQUOT}},
         LateSaveFault{"InputOutputErrorAtClose",

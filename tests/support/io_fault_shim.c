@@ -12,7 +12,7 @@
  *                       default every one); for rename, the n-th rename
  *
  * Descriptors are followed from open/openat/creat on a matching path to
- * their close. The failing close still releases the descriptor, as Linux
+ * their close (below 1024, and not through dup). The failing close still releases the descriptor, as Linux
  * does; a failing write or rename writes or renames nothing. Without
  * DORVAK_FAULT_CALL every call passes straight through.
  *
