@@ -4,7 +4,7 @@
 #include <sys/wait.h>  // for WEXITSTATUS
 
 #include <algorithm>   // for count
-#include <cerrno>      // for ENOSPC
+#include <cerrno>      // for ENOSPC, EDQUOT, EIO
 #include <cstdio>      // for popen
 #include <filesystem>  // for copy_file, directory_iterator
 #include <fstream>     // for ifstream
@@ -151,12 +151,21 @@ TEST_F(InstallEndToEnd, DriveAIsTheFolderHoldingTheInstaller) {
 }
 
 // A destination that passes the drive check and then fails during the copy
-// of the third file (a disk that fills up, a write error): the installer
+// of the third file (a disk that fills up, a write error, a close that
+// fails at the quota, a rename refused): the installer
 // stops with its run-time error, the batch file and the two files copied
 // before are whole new copies, the third file, those after it and the
 // launcher are the old ones, whole, and nothing half-copied is left beside
 // them.
-TEST_F(InstallEndToEnd, AWriteErrorOnTheThirdFileKeepsTheOldInstallationWhole) {
+struct CopyFault {
+  const char* name;
+  const char* call;
+  int error_number;
+};
+
+class InstallCopyFault : public InstallEndToEnd, public testing::WithParamInterface<CopyFault> {};
+
+TEST_P(InstallCopyFault, OnTheThirdFileKeepsTheOldInstallationWhole) {
   const fs::path installed = destination_.path() / "DORVAK";
   fs::create_directory(installed);
   const auto old_contents = [](const std::string& name) { return "old " + name + "\r\n"; };
@@ -169,8 +178,9 @@ TEST_F(InstallEndToEnd, AWriteErrorOnTheThirdFileKeepsTheOldInstallationWhole) {
                         "A=" + source_.path().string() + ";C=" + destination_.path().string(),
                         // The batch file is written first: the third file
                         // copied is the fourth written.
-                        testing_support::FaultEnvironment(
-                            {"write", testing_support::kTemporaryFiles, ENOSPC, 4}));
+                        testing_support::FaultEnvironment({GetParam().call,
+                                                           testing_support::kTemporaryFiles,
+                                                           GetParam().error_number, 4}));
   ASSERT_TRUE(terminal->WaitForRow(23, "Pick a number:")) << terminal->ScreenText();
   terminal->Send("1");
   ASSERT_TRUE(terminal->WaitForRow(12, "Source disk")) << terminal->ScreenText();
@@ -201,5 +211,13 @@ TEST_F(InstallEndToEnd, AWriteErrorOnTheThirdFileKeepsTheOldInstallationWhole) {
             "echo off\r\nSET DVPRPORT=LPT1\r\nC:\\DORVAK\\DV927.EXE\r\nSET DVPRPORT=\r\n");
   EXPECT_EQ(ReadFile(destination_.path() / "dorvak"), old_contents("dorvak"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reinstall, InstallCopyFault,
+                         testing::Values(CopyFault{"DiskFullOnWrite", "write", ENOSPC},
+                                         CopyFault{"QuotaReachedAtClose", "close", EDQUOT},
+                                         CopyFault{"RenameRefused", "rename", EIO}),
+                         [](const testing::TestParamInfo<CopyFault>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
