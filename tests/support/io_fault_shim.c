@@ -11,10 +11,16 @@
  *   DORVAK_FAULT_NTH    only the n-th matching file opened (counted from 1;
  *                       default every one); for rename, the n-th rename
  *
+ * By hand, from the build folder (a report whose close fails at the quota):
+ *   LD_PRELOAD=$PWD/tests/libio_fault_shim.so DORVAK_FAULT_CALL=close \
+ *   DORVAK_FAULT_PATH='*.dorvak-*.tmp' DORVAK_FAULT_ERRNO=122 \
+ *   cli/dv927 --print ../dist/TEST1.DAT --output REPORT.PS
+ *
  * Descriptors are followed from open/openat/creat on a matching path to
- * their close (below 1024, and not through dup). The failing close still releases the descriptor, as Linux
- * does; a failing write or rename writes or renames nothing. Without
- * DORVAK_FAULT_CALL every call passes straight through.
+ * their close (below 1024, and not through dup). The failing close still
+ * releases the descriptor, as Linux does; a failing write or rename writes
+ * or renames nothing. Without DORVAK_FAULT_CALL every call passes straight
+ * through.
  *
  * The state below is the shim's own and lives only in the test's child
  * process; the programs it is loaded into are single-threaded where files
