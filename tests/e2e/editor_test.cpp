@@ -191,6 +191,17 @@ TEST_P(LateSaveFaultEndToEnd, KeepsTheOldFileAndTheEditsInTheRecoveryFile) {
       << output;
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Saves, LateSaveFaultEndToEnd,
+    ::testing::Values(
+        LateSaveFault{"WriteError", {"write", testing_support::kTemporaryFiles, EIO}},
+        LateSaveFault{"QuotaReachedAtClose",
+                      {"close", testing_support::kTemporaryFiles, EDQUOT}},
+        LateSaveFault{"InputOutputErrorAtClose",
+                      {"close", testing_support::kTemporaryFiles, EIO}},
+        LateSaveFault{"RenameRefused", {"rename", testing_support::kTemporaryFiles, EIO}}),
+    [](const ::testing::TestParamInfo<LateSaveFault>& param_info) { return param_info.param.name; });
+
 // When the recovery file fails at its close too, no line may point the user
 // to it: the stop says that the assessment could not be kept.
 TEST_F(EditorEndToEnd, ARecoveryFileThatFailsAtCloseIsNotNamed) {
@@ -216,16 +227,5 @@ TEST_F(EditorEndToEnd, ARecoveryFileThatFailsAtCloseIsNotNamed) {
       << output;
   EXPECT_EQ(output.find("The assessment is kept in"), std::string::npos) << output;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Saves, LateSaveFaultEndToEnd,
-    ::testing::Values(
-        LateSaveFault{"WriteError", {"write", testing_support::kTemporaryFiles, EIO}},
-        LateSaveFault{"QuotaReachedAtClose",
-                      {"close", testing_support::kTemporaryFiles, EDQUOT}},
-        LateSaveFault{"InputOutputErrorAtClose",
-                      {"close", testing_support::kTemporaryFiles, EIO}},
-        LateSaveFault{"RenameRefused", {"rename", testing_support::kTemporaryFiles, EIO}}),
-    [](const ::testing::TestParamInfo<LateSaveFault>& param_info) { return param_info.param.name; });
 
 }  // namespace
