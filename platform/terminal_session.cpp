@@ -468,6 +468,13 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
 }
 
 [[noreturn]] void PosixTerminal::EndForSignal(int signal_number, bool terminal_gone) {
+  // A lost terminal comes twice, as the end of input and as the kernel's
+  // SIGHUP, which may land a moment later: held from before the end is
+  // marked, it cannot pass for a second signal and cut the rescue short.
+  sigset_t hang_up, before_rescue;
+  sigemptyset(&hang_up);
+  if (terminal_gone) sigaddset(&hang_up, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &hang_up, &before_rescue);
   // Another ending signal now ends the program at once, the terminal given
   // back by its handler.
   g_pending_end = signal_number;
@@ -481,6 +488,8 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
     WriteAll(STDERR_FILENO, text.data(), text.size());
   }
   ::signal(signal_number, SIG_DFL);
+  // A held SIGHUP is the same hang-up: it ends the program here, as it would have.
+  if (terminal_gone) ::sigprocmask(SIG_SETMASK, &before_rescue, nullptr);
   ::raise(signal_number);
   ::_exit(128 + signal_number);
 }

@@ -3,6 +3,7 @@
 // through Ghostscript, --estimates agrees with the report in every format.
 #include <gtest/gtest.h>
 
+#include <cerrno>      // for EDQUOT, EIO
 #include <filesystem>  // for path, copy_file, exists
 #include <fstream>     // for ifstream, ofstream
 #include <iostream>    // for cout
@@ -10,12 +11,14 @@
 #include <map>         // for map
 #include <nlohmann/json.hpp>
 #include <regex>    // for regex, sregex_iterator
+#include <set>      // for set
 #include <sstream>  // for istringstream
 #include <string>   // for string
 #include <vector>   // for vector
 
 #include "model/axis_scaling.h"
 #include "tests/report/report_fixtures.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/program_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
@@ -220,6 +223,34 @@ TEST_F(BatchPrint, AFailedOutputFileKeepsThePreviousReport) {
   EXPECT_NE(run.err.find("REPORT.PS"), std::string::npos) << run.err;
   std::ifstream kept(disk.path() / "REPORT.PS", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), previous);
+}
+
+// The same where the disk fails later than any full disk does: at the
+// temporary file's write, its close (a quota, NFS) or its rename.
+TEST_F(BatchPrint, AReportFileThatFailsOnTheWayKeepsThePreviousReport) {
+  const std::string previous = "%!PS-Adobe-1.0\r\n(the last report)\r\nshowpage\r\n";
+  const struct {
+    const char* what;
+    testing_support::IoFault fault;
+  } cases[] = {
+      {"write fails", {"write", testing_support::kTemporaryFiles, EIO}},
+      {"close fails at the quota", {"close", testing_support::kTemporaryFiles, EDQUOT}},
+      {"close fails", {"close", testing_support::kTemporaryFiles, EIO}},
+      {"rename fails", {"rename", testing_support::kTemporaryFiles, EIO}},
+  };
+  const fs::path report = work_ / "REPORT.PS";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(report, std::ios::binary) << previous;
+    const ProgramResult run =
+        RunDv927({"--print", "TEST1", "--output", report}, testing_support::FaultEnvironment(c.fault));
+    EXPECT_EQ(run.exit_code, 4) << run.err;
+    EXPECT_EQ(run.err, "dv927: " + report.string() + ": Runtime error 101: disk write error\n");
+    EXPECT_EQ(home_.Read("WORK/REPORT.PS"), previous);
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(work_)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"REPORT.PS", "TEST1.DAT", "TEST2.DAT"}));
+  }
 }
 
 TEST_F(BatchPrint, DoesNotWriteTheReportOverItsDataFile) {

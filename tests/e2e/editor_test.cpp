@@ -2,13 +2,16 @@
 // typed in on both forms, saved and printed from the exit menu.
 #include <gtest/gtest.h>
 
+#include <cerrno>      // for EDQUOT, EIO
 #include <chrono>      // for milliseconds
 #include <cstdlib>     // for system
 #include <filesystem>  // for path, exists
 #include <fstream>     // for ifstream
 #include <sstream>     // for ostringstream
 #include <string>      // for string
+#include <vector>      // for vector
 
+#include "tests/support/io_fault.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 
@@ -43,6 +46,18 @@ class EditorEndToEnd : public ::testing::Test {
   // Clears the current field, types the text and leaves with `leave`.
   static std::string Field(std::string_view text, std::string_view leave) {
     return std::string(kClearField) + std::string(text) + std::string(leave);
+  }
+
+  // MYDATA from the title screen, a new main title, and X at the exit menu.
+  static void EditTitleAndSave(PtyTerminal& terminal) {
+    ASSERT_TRUE(terminal.WaitForText("Name of data file")) << terminal.ScreenText();
+    terminal.Send("mydata\r");
+    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+    terminal.Send("e");
+    ASSERT_TRUE(terminal.WaitForText("Graph labelling input")) << terminal.ScreenText();
+    terminal.Send(Field("Edited title", keys::kEscape));
+    ASSERT_TRUE(terminal.WaitForText("Select one :")) << terminal.ScreenText();
+    terminal.Send("x");
   }
 
   testing_support::TempFolder home;
@@ -130,6 +145,87 @@ TEST_F(EditorEndToEnd, AFailedSaveNamesTheRecoveryFileAfterTheTerminalIsGivenBac
   EXPECT_NE(terminal.Output().find("Runtime error 5"), std::string::npos);
   EXPECT_NE(terminal.Output().find("The assessment is kept in " + kept.string()), std::string::npos)
       << terminal.ScreenText();
+}
+
+// The steps of a save fail where no permission check can see it coming:
+// the temporary file's write, its close (a quota reached or an NFS server
+// that fails at close) or its rename. The file was not saved, so the old
+// one must stay byte for byte, the edits must be in the recovery file, and
+// the stop must say so.
+struct LateSaveFault {
+  const char* name;
+  testing_support::IoFault fault;
+};
+
+class LateSaveFaultEndToEnd : public EditorEndToEnd,
+                              public ::testing::WithParamInterface<LateSaveFault> {};
+
+TEST_P(LateSaveFaultEndToEnd, KeepsTheOldFileAndTheEditsInTheRecoveryFile) {
+  const std::filesystem::path original = std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT";
+  const std::filesystem::path data = work() / "MYDATA.DAT";
+  std::filesystem::copy_file(original, data);
+  PtyTerminal::Options options = Options();
+  options.environment.merge(testing_support::FaultEnvironment(GetParam().fault));
+  PtyTerminal terminal(options);
+  EditTitleAndSave(terminal);
+
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit_code) << terminal.ScreenText();
+  EXPECT_EQ(*exit_code, 101);
+  EXPECT_EQ(ReadFile(data), ReadFile(original));
+  // Nothing half-written is left beside it.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(work()))
+    left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"MYDATA.DAT"});
+
+  const std::filesystem::path state = home.path() / ".local" / "state" / "dorvak";
+  ASSERT_TRUE(std::filesystem::is_directory(state)) << terminal.Output();
+  const auto kept = std::filesystem::directory_iterator(state)->path();
+  EXPECT_NE(ReadFile(kept).find("\r\nEdited title\r\n"), std::string::npos);
+  const std::string& output = terminal.Output();
+  EXPECT_NE(output.find("Runtime error 101: disk write error"), std::string::npos) << output;
+  EXPECT_NE(output.find("DORVAK could not save C:\\WORK\\MYDATA.DAT."), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("The assessment is kept in " + kept.string()), std::string::npos)
+      << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, LateSaveFaultEndToEnd,
+    ::testing::Values(
+        LateSaveFault{"WriteError", {"write", testing_support::kTemporaryFiles, EIO}},
+        LateSaveFault{"QuotaReachedAtClose",
+                      {"close", testing_support::kTemporaryFiles, EDQUOT}},
+        LateSaveFault{"InputOutputErrorAtClose",
+                      {"close", testing_support::kTemporaryFiles, EIO}},
+        LateSaveFault{"RenameRefused", {"rename", testing_support::kTemporaryFiles, EIO}}),
+    [](const ::testing::TestParamInfo<LateSaveFault>& param_info) { return param_info.param.name; });
+
+// When the recovery file fails at its close too, no line may point the user
+// to it: the stop says that the assessment could not be kept.
+TEST_F(EditorEndToEnd, ARecoveryFileThatFailsAtCloseIsNotNamed) {
+  const std::filesystem::path original = std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT";
+  const std::filesystem::path data = work() / "MYDATA.DAT";
+  std::filesystem::copy_file(original, data);
+  PtyTerminal::Options options = Options();
+  options.environment.merge(testing_support::FaultEnvironment(
+      {"close", std::string(testing_support::kTemporaryFiles) + ":*/dorvak/MYDATA-*", EIO}));
+  PtyTerminal terminal(options);
+  EditTitleAndSave(terminal);
+
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit_code) << terminal.ScreenText();
+  EXPECT_EQ(*exit_code, 101);
+  EXPECT_EQ(ReadFile(data), ReadFile(original));
+  const std::filesystem::path state = home.path() / ".local" / "state" / "dorvak";
+  EXPECT_TRUE(std::filesystem::is_empty(state));
+  const std::string& output = terminal.Output();
+  EXPECT_NE(output.find("DORVAK could not save C:\\WORK\\MYDATA.DAT,"), std::string::npos) << output;
+  EXPECT_NE(output.find("nor keep the assessment in a recovery file (error 101: disk write error)."),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(output.find("The assessment is kept in"), std::string::npos) << output;
 }
 
 }  // namespace

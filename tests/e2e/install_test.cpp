@@ -4,6 +4,7 @@
 #include <sys/wait.h>  // for WEXITSTATUS
 
 #include <algorithm>   // for count
+#include <cerrno>      // for ENOSPC, EDQUOT, EIO
 #include <cstdio>      // for popen
 #include <filesystem>  // for copy_file, directory_iterator
 #include <fstream>     // for ifstream
@@ -14,6 +15,7 @@
 #include <string>      // for string
 
 #include "tests/install/install_steps.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 
@@ -65,12 +67,14 @@ class InstallEndToEnd : public testing::Test {
       fs::copy_file(dist / name, source_.path() / name);
   }
 
-  std::unique_ptr<PtyTerminal> Start(const std::string& program,
-                                     const std::string& drives) {
+  std::unique_ptr<PtyTerminal> Start(const std::string& program, const std::string& drives,
+                                     std::map<std::string, std::string> environment = {}) {
+    environment["HOME"] = destination_.path().string();
+    environment["DORVAK_DRIVES"] = drives;
     return std::make_unique<PtyTerminal>(PtyTerminal::Options{
         .argv = {program},
         .working_directory = destination_.path(),
-        .environment = {{"HOME", destination_.path().string()}, {"DORVAK_DRIVES", drives}}});
+        .environment = std::move(environment)});
   }
 
   testing_support::TempFolder source_;
@@ -145,5 +149,75 @@ TEST_F(InstallEndToEnd, DriveAIsTheFolderHoldingTheInstaller) {
   EXPECT_EQ(terminal->WaitForExit(), 0);
   EXPECT_TRUE(Names(destination_.path()).empty());  // the write test left nothing
 }
+
+// A destination that passes the drive check and then fails during the copy
+// of the third file (a disk that fills up, a write error, a close that
+// fails at the quota, a rename refused): the installer
+// stops with its run-time error, the batch file and the two files copied
+// before are whole new copies, the third file, those after it and the
+// launcher are the old ones, whole, and nothing half-copied is left beside
+// them.
+struct CopyFault {
+  const char* name;
+  const char* call;
+  int error_number;
+};
+
+class InstallCopyFault : public InstallEndToEnd, public testing::WithParamInterface<CopyFault> {};
+
+TEST_P(InstallCopyFault, OnTheThirdFileKeepsTheOldInstallationWhole) {
+  const fs::path installed = destination_.path() / "DORVAK";
+  fs::create_directory(installed);
+  const auto old_contents = [](const std::string& name) { return "old " + name + "\r\n"; };
+  for (const char* name : kDistributionFiles)
+    std::ofstream(installed / name, std::ios::binary) << old_contents(name);
+  for (const char* name : {"DORVAK.BAT", "dorvak"})
+    std::ofstream(destination_.path() / name, std::ios::binary) << old_contents(name);
+
+  auto terminal = Start(DVINSTALL_PATH,
+                        "A=" + source_.path().string() + ";C=" + destination_.path().string(),
+                        // The batch file is written first: the third file
+                        // copied is the fourth written.
+                        testing_support::FaultEnvironment({GetParam().call,
+                                                           testing_support::kTemporaryFiles,
+                                                           GetParam().error_number, 4}));
+  ASSERT_TRUE(terminal->WaitForRow(23, "Pick a number:")) << terminal->ScreenText();
+  terminal->Send("1");
+  ASSERT_TRUE(terminal->WaitForRow(12, "Source disk")) << terminal->ScreenText();
+  terminal->Send("A");
+  ASSERT_TRUE(terminal->WaitForRow(12, "Destination disk")) << terminal->ScreenText();
+  terminal->Send("C");
+  ASSERT_TRUE(terminal->WaitForRow(12, "Printer port")) << terminal->ScreenText();
+  terminal->Send("1");
+  ASSERT_TRUE(terminal->WaitForText("1 = Above settings OK")) << terminal->ScreenText();
+  terminal->Send("1");
+
+  EXPECT_EQ(terminal->WaitForExit(std::chrono::seconds(20)), 101) << terminal->ScreenText();
+  const std::string& output = terminal->Output();
+  EXPECT_NE(output.find("A:TEST2.DAT  =>  C:\\DORVAK\\TEST2.DAT"), std::string::npos) << output;
+  EXPECT_EQ(output.find("C:\\DORVAK\\DORVAK.DOC"), std::string::npos) << output;
+  // On the shell's screen once the installer has given the terminal back.
+  EXPECT_NE(terminal->ScreenText().find("Runtime error 101: disk write error"), std::string::npos)
+      << terminal->ScreenText();
+
+  EXPECT_EQ(Names(installed), (std::set<std::string>(std::begin(kDistributionFiles),
+                                                      std::end(kDistributionFiles))));
+  for (const char* name : {"DV927.EXE", "TEST1.DAT"})
+    EXPECT_TRUE(ReadFile(installed / name) == ReadFile(source_.path() / name)) << name;
+  for (const char* name : {"TEST2.DAT", "DORVAK.DOC", "-READ.ME"})
+    EXPECT_EQ(ReadFile(installed / name), old_contents(name)) << name;
+  EXPECT_EQ(Names(destination_.path()), (std::set<std::string>{"DORVAK", "DORVAK.BAT", "dorvak"}));
+  EXPECT_EQ(ReadFile(destination_.path() / "DORVAK.BAT"),
+            "echo off\r\nSET DVPRPORT=LPT1\r\nC:\\DORVAK\\DV927.EXE\r\nSET DVPRPORT=\r\n");
+  EXPECT_EQ(ReadFile(destination_.path() / "dorvak"), old_contents("dorvak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reinstall, InstallCopyFault,
+                         testing::Values(CopyFault{"DiskFullOnWrite", "write", ENOSPC},
+                                         CopyFault{"QuotaReachedAtClose", "close", EDQUOT},
+                                         CopyFault{"RenameRefused", "rename", EIO}),
+                         [](const testing::TestParamInfo<CopyFault>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Printing from the file menu with the real program in a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <cerrno>      // for EDQUOT
 #include <filesystem>  // for exists, directory_iterator
 #include <fstream>     // for ofstream
 #include <iterator>    // for distance
 
 #include "tests/e2e/file_menu_print.h"
+#include "tests/support/io_fault.h"
 #include "tests/support/pty_terminal.h"
 
 namespace {
@@ -44,6 +46,27 @@ TEST_F(PrintFromFileMenuTest, PrintsTheGoldenStreamAndClearsTheScreen) {
   EXPECT_EQ(printed_headline.substr(0, 26), golden_headline.substr(0, 26));
   EXPECT_EQ(printed_headline.size(), golden_headline.size());
   EXPECT_EQ(printed, golden);
+}
+
+// A report file whose close fails (a quota, NFS) was not printed: the
+// previous report stays, and no line claims the report went there.
+TEST_F(PrintFromFileMenuTest, AReportFileWhoseCloseFailsKeepsThePreviousReport) {
+  const std::string previous = "%!PS-Adobe-1.0\r\n(the last report)\r\nshowpage\r\n";
+  std::ofstream(work_ / "OUT.PS", std::ios::binary) << previous;
+  auto environment = testing_support::FaultEnvironment(
+      {"close", testing_support::kTemporaryFiles, EDQUOT});
+  environment["DVPRPORT"] = "OUT.PS";
+  auto terminal = Start(environment);
+  ChoosePrint(*terminal);
+  EXPECT_EQ(terminal->WaitForExit(), 101) << terminal->ScreenText();
+  terminal->Pump(std::chrono::milliseconds(50));
+  const std::string screen = terminal->ScreenText();
+  EXPECT_NE(screen.find("Runtime error 101: disk write error"), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("The report went to"), std::string::npos) << screen;
+  EXPECT_EQ(ReadFile(work_ / "OUT.PS"), previous);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 TEST_F(PrintFromFileMenuTest, WithoutDvprportShowsTheEnvironmentFault) {
