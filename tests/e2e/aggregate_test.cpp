@@ -193,8 +193,8 @@ TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {
                                   80,
                                   25});
   ASSERT_TRUE(t.WaitForText("Both basins")) << t.ScreenText();
-  EXPECT_NE(t.ScreenText().find("MILLIONS OF BARRELS OF OIL EQUIVALENT"), std::string::npos)
-      << t.ScreenText();
+  // The X title is on the last rows: the screen may still be on its way.
+  EXPECT_TRUE(t.WaitForText("MILLIONS OF BARRELS OF OIL EQUIVALENT")) << t.ScreenText();
   t.Send("x");
   EXPECT_EQ(t.WaitForExit(), 0);
   EXPECT_TRUE(t.LineMode());
