@@ -2,9 +2,10 @@
 #include <signal.h>    // for sigprocmask
 #include <sys/stat.h>  // for fstat, fchmod
 #include <termios.h>   // for tcgetattr, tcsetattr
-#include <unistd.h>    // for read, write, pread, rename, unlink
+#include <unistd.h>    // for read, write, pread, rename, unlink, getpid, lseek
 
-#include <cerrno>  // for errno
+#include <cerrno>   // for errno
+#include <cstdlib>  // for random
 
 #include "platform/cp437.h"  // for Cp437ToUtf8
 #include "platform/dos_file_impl.h"
@@ -41,16 +42,10 @@ namespace {
 int hold_depth = 0;
 sigset_t mask_before_holds;
 
-// Copies the whole of `from` (read from its start) into the existing file
-// `target`, which keeps its identity: its links, owner and mode.
-int CopyInto(int from, const std::string& target) {
-  const int opened = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (opened < 0) return errno;
-  dos_host::UniqueFd to(opened);
-  struct stat info {};
-  if (::fstat(opened, &info) != 0) return errno;
-  if (!S_ISREG(info.st_mode)) return EINVAL;
-  if (::ftruncate(opened, 0) != 0) return errno;
+// Copies the whole of `from` (read from its start) into `to` from its start,
+// cutting `to` to that length; 0 or the errno.
+int CopyAll(int from, int to) {
+  if (::ftruncate(to, 0) != 0 || ::lseek(to, 0, SEEK_SET) != 0) return errno;
   std::string block(65536, '\0');
   off_t offset = 0;
   for (;;) {
@@ -60,12 +55,64 @@ int CopyInto(int from, const std::string& target) {
       return errno;
     }
     if (got == 0) break;
-    if (const int error = WriteFully(opened, std::string_view(block.data(), static_cast<std::size_t>(got))); error != 0)
+    if (const int error =
+            WriteFully(to, std::string_view(block.data(), static_cast<std::size_t>(got)));
+        error != 0)
       return error;
     offset += got;
   }
-  if (::fsync(opened) != 0) return errno;
-  return to.Close();
+  return ::fsync(to) == 0 ? 0 : errno;
+}
+
+// The existing regular file `target` opened again for writing, or -1 (errno).
+int OpenForCopy(const std::string& target) {
+  const int opened = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return -1;
+  struct stat info {};
+  if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    ::close(opened);
+    errno = error;
+    return -1;
+  }
+  return opened;
+}
+
+// Copies the whole of `from` into the existing file `target`, which keeps its
+// identity: its links, owner and mode. Its old bytes are kept beside it first,
+// and put back should the copy fail midway, so that its other names never
+// hold part of a file; without room for them nothing is touched.
+int CopyInto(int from, const std::string& target) {
+  const int old_fd = ::open(target.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (old_fd < 0) return errno;
+  dos_host::UniqueFd old(old_fd);
+  const std::string kept_path = dos_host::ParentFolder(target) + "/.dorvak-" +
+                                std::to_string(::getpid()) + "-" + std::to_string(random()) +
+                                ".old";
+  const int kept_fd = ::open(kept_path.c_str(),
+                             O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+  if (kept_fd < 0) return errno;
+  dos_host::UniqueFd kept(kept_fd);
+  struct KeptFile {
+    std::string path;
+    ~KeptFile() { ::unlink(path.c_str()); }
+  } erase_kept{kept_path};
+  if (const int error = CopyAll(old.get(), kept.get()); error != 0) return error;
+
+  const int opened = OpenForCopy(target);
+  if (opened < 0) return errno;
+  dos_host::UniqueFd to(opened);
+  int error = CopyAll(from, to.get());
+  if (error == 0) error = to.Close();
+  if (error == 0) return 0;
+  // The old bytes go back through a descriptor of their own: the one that
+  // failed may fail again.
+  to.Close();
+  if (const int again = OpenForCopy(target); again >= 0) {
+    dos_host::UniqueFd restore(again);
+    if (CopyAll(kept.get(), restore.get()) == 0) restore.Close();
+  }
+  return error;
 }
 
 }  // namespace
