@@ -74,6 +74,9 @@ void BM_OneProcessForAllFiles(benchmark::State& state, const std::string& format
 BENCHMARK_CAPTURE(BM_OneProcessForAllFiles, csv, std::string("csv"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(BM_OneProcessForAllFiles, json, std::string("json"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_OneProcessForAllFiles, jsonl, std::string("jsonl"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

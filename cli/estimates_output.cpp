@@ -25,8 +25,6 @@ constexpr std::string_view kNoMode = "--------";
 // the quantity is certain to exist.
 bool HasUncondMode(const CurveSpec& curve) { return curve.MP == 1; }
 
-std::string FullPrecision(double x) { return ShortestNumber(x); }
-
 // The four estimates and seven fractiles of one side (conditional or not).
 struct Side {
   double mean, median, mode, sd;
@@ -99,72 +97,169 @@ std::string CsvHeader(bool points) {
   return "file,host_path,curve,scale,MP,Shift,F95,F05,Mu,Sigma" + EstimateColumns(points) + "\n";
 }
 
-std::string CsvRows(const PreparedReport& report, bool points) {
+// Rows are written straight into the entry's buffer: a run over thousands
+// of files would otherwise spend more on building small strings than on the
+// files themselves.
+void AppendShortest(std::string& out, double x) {
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, x);
+  out.append(text, result.ptr);
+}
+
+void AppendJsonNumber(std::string& out, double x) {
+  if (std::isfinite(x))
+    AppendShortest(out, x);
+  else
+    out += "null";
+}
+
+void AppendCount(std::string& out, std::size_t n) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, n);
+  out.append(text, result.ptr);
+}
+
+void AppendCsvRows(std::string& out, const PreparedReport& report, bool points) {
   const std::string file = CsvField(Utf8(report.file_name)) + "," + CsvField(report.host_path);
-  std::string out;
   for (int k = 0; k < report.spec.CurveCount; ++k) {
     const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
-    out += file + "," + std::to_string(k + 1) + "," + report.scale_word;
-    for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma})
-      out += "," + FullPrecision(x);
+    out += file;
+    out += ',';
+    AppendCount(out, static_cast<std::size_t>(k + 1));
+    out += ',';
+    out += report.scale_word;
+    const auto field = [&out](double x) {
+      out += ',';
+      AppendShortest(out, x);
+    };
+    for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma}) field(x);
     for (const Side& side : {Conditional(r), Unconditional(r, c)}) {
-      out += "," + FullPrecision(side.mean) + "," + FullPrecision(side.median) + ",";
-      if (side.has_mode) out += FullPrecision(side.mode);
-      out += "," + FullPrecision(side.sd);
-      for (const double f : side.fractiles) out += "," + FullPrecision(f);
+      field(side.mean);
+      field(side.median);
+      out += ',';
+      if (side.has_mode) AppendShortest(out, side.mode);
+      field(side.sd);
+      for (const double f : side.fractiles) field(f);
     }
     if (points) {
-      for (const double x : r.CurveX) out += "," + FullPrecision(x);
-      for (const double p : r.CurveProb) out += "," + FullPrecision(p);
+      for (const double x : r.CurveX) field(x);
+      for (const double p : r.CurveProb) field(p);
     }
-    out += "\n";
+    out += '\n';
   }
-  return out;
 }
 
-std::string JsonSide(const Side& side) {
-  std::string out = "{\"mean\": " + JsonNumber(side.mean) +
-                    ", \"median\": " + JsonNumber(side.median) +
-                    ", \"mode\": " + (side.has_mode ? JsonNumber(side.mode) : "null") +
-                    ", \"sd\": " + JsonNumber(side.sd) + ", \"fractiles\": {";
-  for (std::size_t j = 0; j < kFractiles; ++j)
-    out += (j ? ", \"" : "\"") + std::string(kFractileNames[j]) +
-           "\": " + JsonNumber(side.fractiles[j]);
-  return out + "}}";
+// A json string of host (UTF-8) bytes, or of code page 437 bytes turned
+// into UTF-8 on the way.
+void AppendJsonText(std::string& out, std::string_view text, bool cp437) {
+  out += '"';
+  for (const char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (cp437 && byte >= 0x80) {
+      out += platform::Cp437ToUtf8(byte);
+    } else if (ch == '"' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (byte < 0x20 || byte == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += ch;
+    }
+  }
+  out += '"';
+}
+
+void AppendJsonSide(std::string& out, const Side& side) {
+  out += "{\"mean\": ";
+  AppendJsonNumber(out, side.mean);
+  out += ", \"median\": ";
+  AppendJsonNumber(out, side.median);
+  out += ", \"mode\": ";
+  if (side.has_mode)
+    AppendJsonNumber(out, side.mode);
+  else
+    out += "null";
+  out += ", \"sd\": ";
+  AppendJsonNumber(out, side.sd);
+  out += ", \"fractiles\": {";
+  for (std::size_t j = 0; j < kFractiles; ++j) {
+    out += j ? ", \"" : "\"";
+    out += kFractileNames[j];
+    out += "\": ";
+    AppendJsonNumber(out, side.fractiles[j]);
+  }
+  out += "}}";
 }
 
 // One file's object; a line of its own when one_line.
-std::string Json(const PreparedReport& report, bool points, bool one_line) {
-  const std::string newline = one_line ? "" : "\n";
-  const std::string indent = one_line ? "" : "  ";
+void AppendJson(std::string& out, const PreparedReport& report, bool points, bool one_line) {
+  const std::string_view newline = one_line ? "" : "\n";
+  const std::string_view indent = one_line ? "" : "  ";
   const GraphSpec& spec = report.spec;
-  std::string out = "{\"file\": " + JsonString(report.file_name) +
-                    ", \"host_path\": " + JsonStringOfUtf8(report.host_path) +
-                    ", \"title\": " + JsonString(spec.Title) +
-                    ", \"subtitle\": " + JsonString(spec.Subtitle) +
-                    ", \"xlabel\": " + JsonString(UpperCase(spec.Xlabel)) +
-                    ", \"scale\": " + JsonString(report.scale_word) + ", \"curves\": [";
+  const auto member = [&out](std::string_view name, double x) {
+    out += ", \"";
+    out += name;
+    out += "\": ";
+    AppendJsonNumber(out, x);
+  };
+  out += "{\"file\": ";
+  AppendJsonText(out, report.file_name, true);
+  out += ", \"host_path\": ";
+  AppendJsonText(out, report.host_path, false);
+  out += ", \"title\": ";
+  AppendJsonText(out, spec.Title, true);
+  out += ", \"subtitle\": ";
+  AppendJsonText(out, spec.Subtitle, true);
+  out += ", \"xlabel\": ";
+  AppendJsonText(out, UpperCase(spec.Xlabel), true);
+  out += ", \"scale\": ";
+  AppendJsonText(out, report.scale_word, true);
+  out += ", \"curves\": [";
   for (int k = 0; k < spec.CurveCount; ++k) {
     const CurveSpec& c = spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
-    out += k ? ", " : "";
-    out += newline + indent + "{\"curve\": " + std::to_string(k + 1) +
-           ", \"MP\": " + JsonNumber(c.MP) + ", \"Shift\": " + JsonNumber(c.Shift) +
-           ", \"F95\": " + JsonNumber(c.F95) + ", \"F05\": " + JsonNumber(c.F05) +
-           ", \"Mu\": " + JsonNumber(r.Mu) + ", \"Sigma\": " + JsonNumber(r.Sigma) + "," +
-           newline + indent + " \"conditional\": " + JsonSide(Conditional(r)) + "," + newline +
-           indent + " \"unconditional\": " + JsonSide(Unconditional(r, c));
+    if (k) out += ", ";
+    out += newline;
+    out += indent;
+    out += "{\"curve\": ";
+    AppendCount(out, static_cast<std::size_t>(k + 1));
+    member("MP", c.MP);
+    member("Shift", c.Shift);
+    member("F95", c.F95);
+    member("F05", c.F05);
+    member("Mu", r.Mu);
+    member("Sigma", r.Sigma);
+    out += ',';
+    out += newline;
+    out += indent;
+    out += " \"conditional\": ";
+    AppendJsonSide(out, Conditional(r));
+    out += ',';
+    out += newline;
+    out += indent;
+    out += " \"unconditional\": ";
+    AppendJsonSide(out, Unconditional(r, c));
     if (points) {
-      out += "," + newline + indent + " \"points\": [";
-      for (std::size_t p = 0; p < kCurvePoints; ++p)
-        out += (p ? ", " : "") + std::string("{\"x\": ") + JsonNumber(r.CurveX[p]) +
-               ", \"probability\": " + JsonNumber(r.CurveProb[p]) + "}";
-      out += "]";
+      out += ',';
+      out += newline;
+      out += indent;
+      out += " \"points\": [";
+      for (std::size_t p = 0; p < kCurvePoints; ++p) {
+        out += p ? ", {\"x\": " : "{\"x\": ";
+        AppendJsonNumber(out, r.CurveX[p]);
+        out += ", \"probability\": ";
+        AppendJsonNumber(out, r.CurveProb[p]);
+        out += '}';
+      }
+      out += ']';
     }
-    out += "}";
+    out += '}';
   }
-  return out + newline + "]}";
+  out += newline;
+  out += "]}";
 }
 
 // The table of many files: two lines per curve, the name last, since its
@@ -179,32 +274,47 @@ std::string TableHead() {
   return out + "  Amounts     Data file\n";
 }
 
-std::string TableRows(const PreparedReport& report) {
-  std::string out;
+void AppendRightAligned(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out += text;
+}
+
+void AppendTableRows(std::string& out, const PreparedReport& report) {
   const std::string amounts =
       Padded(report.scale_word.empty() ? std::string("as entered") : report.scale_word, 10);
+  const std::string file = Shown(report.file_name);
   for (int k = 0; k < report.spec.CurveCount; ++k) {
     const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
     const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
     const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
                                                         {"unconditional", Unconditional(r, c)}};
     for (const auto& [side_name, side] : sides) {
-      out += RightAligned(std::to_string(k + 1), 5) + "  " + Padded(std::string(side_name), 13);
+      AppendRightAligned(out, std::to_string(k + 1), 5);
+      out += "  ";
+      out += side_name;
+      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
       for (const double x : {c.MP, side.mean, side.median})
-        out += RightAligned(FormatValue(x), kTableNumberWidth);
-      out += RightAligned(side.has_mode ? FormatValue(side.mode) : std::string(kNoMode),
-                          kTableNumberWidth);
+        AppendRightAligned(out, FormatValue(x), kTableNumberWidth);
+      AppendRightAligned(out, side.has_mode ? FormatValue(side.mode) : std::string(kNoMode),
+                         kTableNumberWidth);
       for (const double x : {side.sd, side.fractiles[0], side.fractiles[3], side.fractiles[6]})
-        out += RightAligned(FormatValue(x), kTableNumberWidth);
-      out += "  " + amounts + "  " + Shown(report.file_name) + "\n";
+        AppendRightAligned(out, FormatValue(x), kTableNumberWidth);
+      out += "  ";
+      out += amounts;
+      out += "  ";
+      out += file;
+      out += '\n';
     }
   }
-  return out;
 }
 
 }  // namespace
 
-std::string JsonNumber(double x) { return std::isfinite(x) ? ShortestNumber(x) : "null"; }
+std::string JsonNumber(double x) {
+  std::string text;
+  AppendJsonNumber(text, x);
+  return text;
+}
 
 // Titles are code page 437 bytes; scripts read UTF-8.
 std::string Utf8(std::string_view cp437) {
@@ -221,24 +331,16 @@ std::string Utf8(std::string_view cp437) {
 
 // Host paths are in the locale's characters already.
 std::string JsonStringOfUtf8(std::string_view utf8) {
-  std::string text = "\"";
-  for (const char ch : utf8) {
-    const auto byte = static_cast<std::uint8_t>(ch);
-    if (ch == '"' || ch == '\\') {
-      text += '\\';
-      text += ch;
-    } else if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      text += escaped;
-    } else {
-      text += ch;
-    }
-  }
-  return text + "\"";
+  std::string text;
+  AppendJsonText(text, utf8, false);
+  return text;
 }
 
-std::string JsonString(std::string_view cp437) { return JsonStringOfUtf8(Utf8(cp437)); }
+std::string JsonString(std::string_view cp437) {
+  std::string text;
+  AppendJsonText(text, cp437, true);
+  return text;
+}
 
 // A field that holds a comma, a quote or a line end is quoted, its quotes
 // doubled.
@@ -267,9 +369,9 @@ std::string CsvField(std::string_view text) {
 }
 
 std::string ShortestNumber(double x) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, x);
-  return std::string(text, result.ptr);
+  std::string text;
+  AppendShortest(text, x);
+  return text;
 }
 
 EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several)
@@ -289,21 +391,31 @@ std::string EstimatesWriter::Start() const {
   return several_ ? TableHead() : "";
 }
 
-std::string EstimatesWriter::Entry(const PreparedReport& report) {
+const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
   const bool first = first_;
   first_ = false;
+  entry_.clear();
   switch (format_) {
     case EstimatesFormat::kCsv:
-      return CsvRows(report, points_);
+      AppendCsvRows(entry_, report, points_);
+      return entry_;
     case EstimatesFormat::kJson:
-      if (!several_) return Json(report, points_, false) + "\n";
-      return (first ? "\n" : ",\n") + Json(report, points_, false);
+      if (several_) entry_ += first ? "\n" : ",\n";
+      AppendJson(entry_, report, points_, false);
+      if (!several_) entry_ += '\n';
+      return entry_;
     case EstimatesFormat::kJsonl:
-      return Json(report, points_, true) + "\n";
+      AppendJson(entry_, report, points_, true);
+      entry_ += '\n';
+      return entry_;
     case EstimatesFormat::kText:
       break;
   }
-  return several_ ? TableRows(report) : Text(report, points_);
+  if (several_)
+    AppendTableRows(entry_, report);
+  else
+    entry_ = Text(report, points_);
+  return entry_;
 }
 
 std::string EstimatesWriter::Finish() const {

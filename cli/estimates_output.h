@@ -22,8 +22,8 @@ class EstimatesWriter {
   // What comes before the first file: the csv header, the array's start,
   // the table's head.
   std::string Start() const;
-  // One file's rows, or its json object.
-  std::string Entry(const PreparedReport& report);
+  // One file's rows, or its json object; valid until the next call.
+  const std::string& Entry(const PreparedReport& report);
   // What comes after the last file.
   std::string Finish() const;
 
@@ -32,6 +32,7 @@ class EstimatesWriter {
   bool points_;
   bool several_;
   bool first_ = true;
+  std::string entry_;  // kept, so that its room serves every file
 };
 
 // The shortest text that reads back as the same double (0.8, not

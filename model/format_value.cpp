@@ -1,6 +1,7 @@
-#include <cmath>    // for fabs, isnan, isinf, signbit
-#include <cstdio>   // for snprintf
-#include <string>   // for string
+#include <charconv>      // for to_chars
+#include <cmath>         // for fabs, isnan, isinf, signbit
+#include <cstdio>        // for snprintf
+#include <string>        // for string
 
 #include "model/axis_scaling.h"
 
@@ -33,9 +34,12 @@ bool IncrementDigits(std::string& digits) {
 
 // |x| with `decimals` decimals, rounded half up on the value as stored.
 std::string FixedDigits(double magnitude, int decimals) {
+  // to_chars writes the exact digits as printf does, several times faster,
+  // which counts where thousands of files are tabled in one run.
   char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals + kGuardDigits, magnitude);
-  std::string text = buffer;
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                     std::chars_format::fixed, decimals + kGuardDigits);
+  const std::string text(buffer, written.ptr);
   const std::size_t point = text.find('.');
   std::string digits = text.substr(0, point) + text.substr(point + 1, decimals);
   const bool round_up = text[point + 1 + decimals] >= '5';
@@ -49,8 +53,9 @@ std::string FixedDigits(double magnitude, int decimals) {
 // Two significant digits: " 1.2E+04", or "-1.2E+04" for negatives.
 std::string ExponentText(double x) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kGuardDigits, std::fabs(x));
-  const std::string text = buffer;  // d.ddd...e+XX
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                     std::chars_format::scientific, kGuardDigits);
+  const std::string text(buffer, written.ptr);  // d.ddd...e+XX
   std::string digits = {text[0], text[2]};
   int exponent = std::stoi(text.substr(text.find('e') + 1));
   if (text[3] >= '5' && IncrementDigits(digits)) {

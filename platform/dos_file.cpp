@@ -290,6 +290,13 @@ IoResult<std::size_t> DosFile::Read(std::span<std::uint8_t> buffer) {
     if (got == 0) break;
     if (got > 0) {
       filled += static_cast<std::size_t>(got);
+      auto& unread = impl_->unread_since_open;
+      if (unread && static_cast<std::uint64_t>(got) <= *unread) {
+        *unread -= static_cast<std::uint64_t>(got);
+        if (*unread == 0) break;
+      } else {
+        unread.reset();  // the file grew: read on until the host says it ends
+      }
     } else if (errno != EINTR) {
       return FromErrno(errno, Operation::kRead);
     }

@@ -4,6 +4,7 @@
 
 #include <signal.h>  // for sigset_t
 
+#include <cstdint>   // for uint64_t
 #include <memory>    // for unique_ptr
 #include <optional>  // for optional
 #include <string>    // for string
@@ -53,6 +54,9 @@ struct DosFile::Impl {
   // write-protected, so writing fails although the host would allow it.
   bool write_protected = false;
   std::string pending;  // buffered bytes not yet written to the file
+  // A file opened only to be read: the bytes it held then that are not read
+  // yet. A read that reaches its end needs no second read to learn it.
+  std::optional<std::uint64_t> unread_since_open;
   // Devices: the host paths to try, first existing one wins; the device is
   // opened for real on each write until it works.
   std::vector<std::string> device_paths;

@@ -98,7 +98,9 @@ IoResult<DosFile> OpenHostFile(const std::string& host_path, int flags, bool rea
     const int status = ::fcntl(fd, F_GETFL);
     if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
   }
-  return DosFile(DosFile::Impl::ForFile(std::move(owned), readable, writable, write_protected));
+  auto impl = DosFile::Impl::ForFile(std::move(owned), readable, writable, write_protected);
+  if (!writable) impl->unread_since_open = static_cast<std::uint64_t>(info.st_size);
+  return DosFile(std::move(impl));
 }
 
 // A special file (pipe, terminal, socket) where a file was named.

@@ -4,16 +4,49 @@
 
 #include <string>  // for string
 
-// ncurses' terminfo reader (libtinfo). term.h defines many short macros, so
-// it comes last and only here.
+#include "platform/shared_library.h"
+
+// ncurses' terminfo reader (libtinfo), opened at run time: only the
+// full-screen program reads terminfo, so no batch run pays for loading it.
+// term.h defines many short macros, so it comes last and only here.
 #include <term.h>
 
 namespace platform {
 namespace {
 
+struct TerminfoCalls {
+  decltype(&::setupterm) Setupterm = nullptr;
+  decltype(&::tigetstr) Tigetstr = nullptr;
+  decltype(&::tigetflag) Tigetflag = nullptr;
+  decltype(&::tiparm) Tiparm = nullptr;
+  decltype(&::del_curterm) DelCurterm = nullptr;
+  TERMINAL** current = nullptr;  // cur_term
+};
+
+struct LoadedTerminfo {
+  SharedLibrary library{"libtinfo.so.6", "libtinfo.so.5", "libncursesw.so.6", "libncurses.so.6"};
+  TerminfoCalls calls;
+  bool complete = false;
+
+  LoadedTerminfo() {
+    complete = library.loaded() && library.Bind(calls.Setupterm, "setupterm") &&
+               library.Bind(calls.Tigetstr, "tigetstr") &&
+               library.Bind(calls.Tigetflag, "tigetflag") && library.Bind(calls.Tiparm, "tiparm") &&
+               library.Bind(calls.DelCurterm, "del_curterm") &&
+               library.Bind(calls.current, "cur_term");
+  }
+};
+
+// Loaded once, on first use; nothing when the library or a call is missing,
+// and the terminal is then one terminfo does not know.
+const TerminfoCalls* Terminfo() {
+  static const LoadedTerminfo loaded;
+  return loaded.complete ? &loaded.calls : nullptr;
+}
+
 // A string capability, or "" where the entry lacks it.
 std::string StringCapability(const char* name) {
-  const char* value = ::tigetstr(const_cast<char*>(name));
+  const char* value = Terminfo()->Tigetstr(const_cast<char*>(name));
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
   return value;
 }
@@ -24,9 +57,9 @@ std::string CountCapability(const char* name) {
   const std::string raw = StringCapability(name);
   if (raw.empty()) return "";
   // Two distinct counts tell where the parameter lands.
-  const char* with_7 = ::tiparm(raw.c_str(), 7);
+  const char* with_7 = Terminfo()->Tiparm(raw.c_str(), 7);
   const std::string seven = with_7 ? with_7 : "";
-  const char* with_9 = ::tiparm(raw.c_str(), 9);
+  const char* with_9 = Terminfo()->Tiparm(raw.c_str(), 9);
   const std::string nine = with_9 ? with_9 : "";
   if (seven.size() != nine.size()) return "";
   std::string out;
@@ -65,10 +98,12 @@ TerminalCapabilities TerminalCapabilities::Xterm() {
 
 bool TerminalCapabilities::FromTerminfo(std::string_view term, TerminalCapabilities* out) {
   if (term.empty()) return false;
+  const TerminfoCalls* terminfo = Terminfo();
+  if (!terminfo) return false;
   const std::string name(term);
   int error = 0;
   // Reads the entry only; the terminal itself is not touched.
-  if (::setupterm(name.c_str(), STDOUT_FILENO, &error) != 0) return false;
+  if (terminfo->Setupterm(name.c_str(), STDOUT_FILENO, &error) != 0) return false;
   TerminalCapabilities c;
   c.enter_alternate_screen = StringCapability("smcup");
   c.leave_alternate_screen = StringCapability("rmcup");
@@ -92,7 +127,7 @@ bool TerminalCapabilities::FromTerminfo(std::string_view term, TerminalCapabilit
   c.erase_to_row_end = StringCapability("el");
   c.cursor_save = StringCapability("sc");
   c.cursor_restore = StringCapability("rc");
-  c.erase_keeps_background = ::tigetflag(const_cast<char*>("bce")) > 0;
+  c.erase_keeps_background = terminfo->Tigetflag(const_cast<char*>("bce")) > 0;
   // Padding marks ("$<5>") belong to slow terminals of old; a control with
   // them is left unused rather than sent with the marks in it.
   for (std::string* s : {&c.insert_cell, &c.delete_cell, &c.erase_cells,
@@ -102,7 +137,7 @@ bool TerminalCapabilities::FromTerminfo(std::string_view term, TerminalCapabilit
     c.cursor_save.clear();
     c.cursor_restore.clear();
   }
-  ::del_curterm(cur_term);
+  terminfo->DelCurterm(*terminfo->current);
   *out = std::move(c);
   return true;
 }

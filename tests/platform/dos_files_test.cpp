@@ -346,6 +346,18 @@ TEST_F(DosFilesTest, ReadsBlocksAndWholeFiles) {
   EXPECT_EQ(both->ReadAll().value(), "0123456789");
 }
 
+// The size a file had when it was opened ends a read early only while the
+// file still has that size.
+TEST_F(DosFilesTest, AFileThatGrowsAfterTheOpenIsReadToItsNewEnd) {
+  temp_.Write("c/WORK/GROWS.DAT", "0123");
+  auto file = files_.OpenRead("GROWS.DAT");
+  ASSERT_TRUE(file);
+  temp_.Write("c/WORK/GROWS.DAT", "0123456789");
+  std::uint8_t block[16];
+  EXPECT_EQ(file->Read(block).value(), 10U);
+  EXPECT_EQ(file->Read(block).value(), 0U);
+}
+
 TEST_F(DosFilesTest, FailedOpensGiveDosCodes) {
   EXPECT_EQ(files_.OpenRead("NONE.DAT").error(), DosError::kFileNotFound);
   EXPECT_EQ(files_.OpenReadWrite("NONE.DAT").error(), DosError::kFileNotFound);
