@@ -22,6 +22,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DORVAK developers <dorvak@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Opened at run time too, but needed by every interactive run (the
+# terminal's capabilities) and by pictures (kitty, --graph PNG): dpkg-shlibdeps
+# adds what it sees to these.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libtinfo6, libpng16-16")
 # Opened at run time, so dpkg-shlibdeps cannot see them: libcups for CUPS
 # queues, Cairo for PDF graphs, libxml2 for SVG graphs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, libcairo2, libxml2")

@@ -132,6 +132,9 @@ TEST(Packaging, InstallUninstallAndTheDebianPackage) {
   const auto fields =
       Shell("dpkg-deb -f " + std::string(DORVAK_BINARY_DIR) + "/dorvak_92.7_*.deb Depends");
   EXPECT_NE(fields.output.find("libc6"), std::string::npos) << fields.output;  // from shlibdeps
+  // Opened at run time, so named by hand.
+  for (const char* library : {"libtinfo6", "libpng16-16"})
+    EXPECT_NE(fields.output.find(library), std::string::npos) << fields.output;
   // Debian's own checks: no errors (warnings and notes are the maintainer's call).
   const auto lintian = Shell("lintian --fail-on error " + std::string(DORVAK_BINARY_DIR) +
                              "/dorvak_92.7_*.deb");
