@@ -13,17 +13,15 @@ namespace dorvak {
 
 namespace {
 
-// Sizes with small prime factors only, which FFTW transforms fastest.
+// Sizes with small prime factors only, which FFTW transforms fastest, and
+// few of them (four an octave): every new size costs a plan, and planning
+// costs as much as many transforms.
 std::size_t TransformSize(std::size_t n) {
-  std::size_t best = 1;
-  while (best < n) best *= 2;
-  for (std::size_t p3 = 1; p3 < best; p3 *= 3)
-    for (std::size_t p35 = p3; p35 < best; p35 *= 5) {
-      std::size_t s = p35;
-      while (s < n) s *= 2;
-      best = std::min(best, s);
-    }
-  return best;
+  std::size_t octave = 8;
+  while (octave < n) octave *= 2;
+  for (const std::size_t eighths : {5, 6, 7})
+    if (octave / 8 * eighths >= n) return octave / 8 * eighths;
+  return octave;
 }
 
 // Linear allocation adds to a term's variance (about h^2 / 6 for a term many

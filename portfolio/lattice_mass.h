@@ -39,6 +39,13 @@ class LatticeConvolver {
   LatticeConvolver(const LatticeConvolver&) = delete;
   LatticeConvolver& operator=(const LatticeConvolver&) = delete;
 
+  // A new lattice (another pass) keeps the plans: planning costs as much
+  // as many transforms of the size.
+  void Retarget(std::int64_t top, double trim) {
+    top_ = top;
+    trim_ = trim;
+  }
+
   LatticeMass Add(const LatticeMass& a, const LatticeMass& b);
 
  private:

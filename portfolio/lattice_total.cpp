@@ -36,7 +36,7 @@ struct LatticePass {
 };
 
 LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std::int64_t top,
-                         double misplaced) {
+                         double misplaced, LatticeConvolver& convolver) {
   double chances = 0;
   std::size_t parts = 1;
   for (const RiskedTerm& term : portfolio.Terms)
@@ -46,7 +46,7 @@ LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std
     }
   const double tail = std::min(misplaced / (2 * chances), 0.25);
   const double trim = misplaced / (4 * static_cast<double>(2 * parts + portfolio.PlayChances.size()));
-  LatticeConvolver convolver(top, trim);
+  convolver.Retarget(top, trim);
   PairwiseSum total(convolver);
   auto allocate = [&](const RiskedTerm& term) {
     return AllocateRiskedTerm(ChanceGivenPlay(portfolio, term), term.Shift, term.Mu, term.Sigma,
@@ -202,9 +202,10 @@ TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMo
   // Cantelli's bound: no more than the lowest level read lies above this.
   double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
   double step = high / kCoarseCells;
+  LatticeConvolver convolver(0, 0);
   TotalEstimates coarse;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
-    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced),
+    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced, convolver),
                          curve, moments);
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
@@ -214,7 +215,7 @@ TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMo
   step = StepFor(coarse, options.CellsPerGap);
   auto run = [&](double h) {
     if (CellsTo(high, h) > kMaxCells) h = high / static_cast<double>(kMaxCells);
-    return EstimatesOf(SumOnLattice(portfolio, curve, h, CellsTo(high, h), misplaced), curve,
+    return EstimatesOf(SumOnLattice(portfolio, curve, h, CellsTo(high, h), misplaced, convolver), curve,
                        moments);
   };
   TotalEstimates total = run(step);
