@@ -91,10 +91,7 @@ LatticeMass AllocateRiskedTerm(double q, double shift, double mu, double sigma, 
     survival = NormalUpperTail(d);
     return lognormal_mean * NormalUpperTail(d - sigma) - (x - shift) * survival;
   };
-  // Survival x (step / h)^2 allowed: the spread a coarse node adds weighs
-  // that against the spread of the body's cells, still corrected for by
-  // RemoveExcessVariance, so 1e-4 of it is nothing a fractile can feel.
-  constexpr double kCoarseTail = 1e-4;
+  constexpr double kCoarseTail = 1e-6;  // survival x (step / h)^2 allowed
   double survival = 1;
   std::int64_t node = first;
   double stop_loss = survival_and_stop_loss(node, survival);

@@ -16,7 +16,7 @@ namespace {
 // the target.
 constexpr double kMisplacedShare = 1e-8;
 constexpr double kCoarseCells = 4096;
-constexpr double kCoarseCellsPerGap = 8;
+constexpr double kCoarseCellsPerGap = 16;
 constexpr int kCoarsePasses = 4;
 // Room above the highest amount read, so that holding the sums at the top
 // cell changes nothing that is read.
