@@ -13,17 +13,15 @@ namespace dorvak {
 
 namespace {
 
-// Sizes with small prime factors only, which FFTW transforms fastest.
+// Sizes with small prime factors only, which FFTW transforms fastest, and
+// few of them (four an octave): every new size costs a plan, and planning
+// costs as much as many transforms.
 std::size_t TransformSize(std::size_t n) {
-  std::size_t best = 1;
-  while (best < n) best *= 2;
-  for (std::size_t p3 = 1; p3 < best; p3 *= 3)
-    for (std::size_t p35 = p3; p35 < best; p35 *= 5) {
-      std::size_t s = p35;
-      while (s < n) s *= 2;
-      best = std::min(best, s);
-    }
-  return best;
+  std::size_t octave = 8;
+  while (octave < n) octave *= 2;
+  for (const std::size_t eighths : {5, 6, 7})
+    if (octave / 8 * eighths >= n) return octave / 8 * eighths;
+  return octave;
 }
 
 // Linear allocation adds to a term's variance (about h^2 / 6 for a term many
@@ -118,6 +116,50 @@ LatticeMass AllocateRiskedTerm(double q, double shift, double mu, double sigma, 
   RemoveExcessVariance(out.Mass, first, last, h, shift, mu, sigma);
   for (double& m : out.Mass) m *= q;
   out.Mass[0] += 1 - q;
+  return out;
+}
+
+LatticeMass Coarsen(const LatticeMass& fine, int factor, std::int64_t top) {
+  const std::int64_t first = fine.Offset / factor;
+  const std::int64_t last_fine = fine.Offset + static_cast<std::int64_t>(fine.Mass.size()) - 1;
+  const std::int64_t last = std::min((last_fine + factor - 1) / factor, top);
+  // One cell of room each side for the kernel, below only where there is a cell.
+  const std::int64_t lo = std::max<std::int64_t>(first - 1, 0);
+  const std::int64_t hi = std::min(last + 1, top);
+  LatticeMass out;
+  out.Offset = lo;
+  std::vector<double> spread(static_cast<std::size_t>(hi - lo + 1), 0.0);
+  double excess = 0;  // in units of h^2
+  for (std::size_t j = 0; j < fine.Mass.size(); ++j) {
+    const std::int64_t cell = fine.Offset + static_cast<std::int64_t>(j);
+    const std::int64_t node = cell / factor;
+    const double w = static_cast<double>(cell % factor) / factor;
+    const double m = fine.Mass[j];
+    spread[static_cast<std::size_t>(node - lo)] += m * (1 - w);
+    if (w > 0) spread[static_cast<std::size_t>(node + 1 - lo)] += m * w;
+    excess += m * w * (1 - w);
+  }
+  constexpr double kLargestShare = 0.125;
+  const double a = std::min(excess / 2, kLargestShare);
+  out.Mass = spread;
+  if (a > 0) {
+    const std::size_t n = spread.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      const double left = k > 0 ? spread[k - 1] : 0;
+      const double right = k + 1 < n ? spread[k + 1] : 0;
+      out.Mass[k] = (1 + 2 * a) * spread[k] - a * (left + right);
+    }
+    // What would leave at cell 0 or at the top cell goes to the two cells
+    // at that end, keeping the mean.
+    if (lo == 0 && n >= 2) {
+      out.Mass[0] -= 2 * a * spread[0];
+      out.Mass[1] += a * spread[0];
+    }
+    if (hi == top && n >= 2) {
+      out.Mass[n - 1] -= 2 * a * spread[n - 1];
+      out.Mass[n - 2] += a * spread[n - 1];
+    }
+  }
   return out;
 }
 

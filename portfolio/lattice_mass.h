@@ -25,6 +25,13 @@ struct LatticeMass {
 LatticeMass AllocateRiskedTerm(double q, double shift, double mu, double sigma, double h,
                                std::int64_t top, double tail);
 
+// A lattice variable of step h / factor put on the lattice of step h by the
+// same mean-preserving linear allocation, the variance that adds taken out
+// as AllocateRiskedTerm takes it out. A term only a few cells wide is put
+// on the lattice poorly (its third moment most, which moves the far tails
+// of a total of many), and the sum of many such terms, wider, far less so.
+LatticeMass Coarsen(const LatticeMass& fine, int factor, std::int64_t top);
+
 // A play: (1 - chance) at cell 0 and chance times the given sum.
 void MixWithZero(LatticeMass& mass, double chance);
 
@@ -38,6 +45,13 @@ class LatticeConvolver {
   ~LatticeConvolver();
   LatticeConvolver(const LatticeConvolver&) = delete;
   LatticeConvolver& operator=(const LatticeConvolver&) = delete;
+
+  // A new lattice (another pass) keeps the plans: planning costs as much
+  // as many transforms of the size.
+  void Retarget(std::int64_t top, double trim) {
+    top_ = top;
+    trim_ = trim;
+  }
 
   LatticeMass Add(const LatticeMass& a, const LatticeMass& b);
 

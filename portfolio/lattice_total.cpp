@@ -1,6 +1,6 @@
 // The lattice method: every term on one uniform lattice, the sums by FFT.
 #include <algorithm>  // for sort, max, min, upper_bound
-#include <cmath>      // for ceil, fabs, sqrt
+#include <cmath>      // for ceil, exp, fabs, sqrt
 #include <cstdint>    // for int64_t
 #include <vector>     // for vector
 
@@ -35,8 +35,18 @@ struct LatticePass {
   LatticeMass mass;
 };
 
+// Terms whose lognormal F05 spans fewer cells than this (of the step the
+// final pass is chosen at) are summed on a lattice this many times finer
+// first, and the sum put on the lattice: that takes most of the error of a
+// total of many small and large terms. The same terms are narrow in every
+// pass that is compared with another, so that the error still falls as the
+// square of the step.
+constexpr double kNarrowCells = 8;
+constexpr int kFineFactor = 2;
+
 LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std::int64_t top,
-                         double misplaced) {
+                         double misplaced, double narrow_below, LatticeConvolver& convolver,
+                         LatticeConvolver& fine_convolver) {
   double chances = 0;
   std::size_t parts = 1;
   for (const RiskedTerm& term : portfolio.Terms)
@@ -45,25 +55,40 @@ LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std
       ++parts;
     }
   const double tail = std::min(misplaced / (2 * chances), 0.25);
-  const double trim = misplaced / (4 * static_cast<double>(2 * parts + portfolio.PlayChances.size()));
-  LatticeConvolver convolver(top, trim);
-  PairwiseSum total(convolver);
-  auto allocate = [&](const RiskedTerm& term) {
-    return AllocateRiskedTerm(ChanceGivenPlay(portfolio, term), term.Shift, term.Mu, term.Sigma,
-                              step, top, tail);
-  };
-  for (const RiskedTerm& term : portfolio.Terms)
-    if (term.Curve == curve && term.Play == kNoPlay) total.Push(allocate(term));
-  for (int p = 0; p < static_cast<int>(portfolio.PlayChances.size()); ++p) {
-    PairwiseSum play(convolver);
-    bool used = false;
-    for (const RiskedTerm& term : portfolio.Terms)
-      if (term.Curve == curve && term.Play == p) {
-        play.Push(allocate(term));
-        used = true;
+  // Every sum of narrow terms adds one more sum (the coarsened one).
+  const double trim =
+      misplaced / (4 * static_cast<double>(2 * parts + 3 * portfolio.PlayChances.size() + 2));
+  convolver.Retarget(top, trim);
+  fine_convolver.Retarget(top * kFineFactor, trim);
+  const double fine_step = step / kFineFactor;
+  // The terms of one play, or the unplayed ones.
+  auto sum_of = [&](int play, bool& used) {
+    PairwiseSum wide(convolver);
+    PairwiseSum narrow(fine_convolver);
+    bool any_narrow = false;
+    used = false;
+    for (const RiskedTerm& term : portfolio.Terms) {
+      if (term.Curve != curve || term.Play != play) continue;
+      used = true;
+      const double q = ChanceGivenPlay(portfolio, term);
+      if (std::exp(term.Mu + 1.6448536269514722 * term.Sigma) < narrow_below) {
+        narrow.Push(AllocateRiskedTerm(q, term.Shift, term.Mu, term.Sigma, fine_step,
+                                       top * kFineFactor, tail));
+        any_narrow = true;
+      } else {
+        wide.Push(AllocateRiskedTerm(q, term.Shift, term.Mu, term.Sigma, step, top, tail));
       }
+    }
+    if (any_narrow) wide.Push(Coarsen(narrow.Finish(), kFineFactor, top));
+    return wide.Finish();
+  };
+  PairwiseSum total(convolver);
+  bool used = false;
+  LatticeMass unplayed = sum_of(kNoPlay, used);
+  if (used) total.Push(std::move(unplayed));
+  for (int p = 0; p < static_cast<int>(portfolio.PlayChances.size()); ++p) {
+    LatticeMass works = sum_of(p, used);
     if (!used) continue;
-    LatticeMass works = play.Finish();
     MixWithZero(works, portfolio.PlayChances[p]);
     total.Push(std::move(works));
   }
@@ -202,9 +227,12 @@ TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMo
   // Cantelli's bound: no more than the lowest level read lies above this.
   double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
   double step = high / kCoarseCells;
+  LatticeConvolver convolver(0, 0);
+  LatticeConvolver fine_convolver(0, 0);
   TotalEstimates coarse;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
-    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced),
+    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced,
+                                      kNarrowCells * step, convolver, fine_convolver),
                          curve, moments);
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
@@ -212,10 +240,12 @@ TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMo
     step = wanted / 2;
   }
   step = StepFor(coarse, options.CellsPerGap);
+  const double narrow_below = kNarrowCells * step;
   auto run = [&](double h) {
     if (CellsTo(high, h) > kMaxCells) h = high / static_cast<double>(kMaxCells);
-    return EstimatesOf(SumOnLattice(portfolio, curve, h, CellsTo(high, h), misplaced), curve,
-                       moments);
+    return EstimatesOf(SumOnLattice(portfolio, curve, h, CellsTo(high, h), misplaced, narrow_below,
+                                    convolver, fine_convolver),
+                       curve, moments);
   };
   TotalEstimates total = run(step);
   if (!options.EstimateError) return total;

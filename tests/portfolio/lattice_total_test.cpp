@@ -33,7 +33,9 @@ TEST_P(AgainstFineReference, FractilesAndCurveAgree) {
   double highest = total.CondF.back();
   for (const double x : total.CurveX) highest = std::max(highest, x);
   const double cells = static_cast<double>(std::int64_t{1} << 21);
-  const double h = std::max(total.Step / 4, 1.3 * highest / cells);
+  // The reference rounds to the nearest cell, an error of its own that falls
+  // as the square of its step: it must not grow with the engine's step.
+  const double h = std::max(std::min(total.Step / 4, highest / 65536), 1.3 * highest / cells);
   const FineReference reference(p, 1, h, static_cast<long>(std::ceil(1.3 * highest / h)));
   EXPECT_NEAR(total.PAny, reference.PAny(), 1e-12);
   EXPECT_LE(total.EstimatedError, kTargetRelativeError);
