@@ -1,4 +1,5 @@
 #include "cli/aggregate_report.h"
+#include "cli/report_file.h"
 
 #include <cerrno>        // for errno
 #include <cstring>       // for strerror
@@ -33,27 +34,9 @@ platform::DosError WritePages(LineSink& sink, platform::Clock& clock, TotalRepor
   return WriteFilesPages(sink, clock, spec.Title, UpperCase(spec.Xlabel), report.files);
 }
 
-bool EndsWithPdf(const std::string& path) {
-  if (path.size() < 4) return false;
-  return UpperCase(path.substr(path.size() - 4)) == ".PDF";
-}
-
 void SayWhere(const CommandLine& line, std::FILE* err, const TotalReport& report,
               const std::string& place) {
   if (!line.quiet) Say(err, kExitDone, "dv927: " + report.name + ": the report went to " + place);
-}
-
-int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int saved_errno = errno;
-  if (std::fclose(file) != 0 || !written) {
-    std::remove(path.c_str());
-    return Say(err, kExitOutputFailed,
-               "dv927: " + path + ": " + std::strerror(written ? errno : saved_errno));
-  }
-  return kExitDone;
 }
 
 int ToOutput(const CommandLine& line, const platform::Environment& environment,
@@ -81,7 +64,7 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
   if (line.pdf || EndsWithPdf(path)) {
     if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
       return Say(err, kExitOutputFailed, "dv927: " + *why);
-  } else if (const int code = ToHostFile(sink.bytes(), path, err); code != kExitDone) {
+  } else if (const int code = WriteReportFile(sink.bytes(), path, err); code != kExitDone) {
     return code;
   }
   SayWhere(line, err, report, path);

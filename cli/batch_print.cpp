@@ -1,4 +1,5 @@
 #include "cli/batch_print.h"
+#include "cli/report_file.h"
 
 #include <cerrno>        // for errno
 #include <cstring>       // for strerror
@@ -45,41 +46,10 @@ int StandardOutputFailed(std::FILE* err) {
   return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
 }
 
-bool EndsWithPdf(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& ch : end) ch = UpperCase(ch);
-  return end == ".PDF";
-}
-
 // Where a report went, after it is sent; --quiet drops it.
 void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& report,
               const std::string& place) {
   if (!line.quiet) Say(err, kExitDone, "dv927: " + report.file_name + ": the report went to " + place);
-}
-
-// A report file takes the old one's place only once it is whole, as a save
-// does; anything else (a device, a pipe) is written as it is.
-int ToHostFile(const std::string& bytes, const std::string& path, std::FILE* err) {
-  std::error_code ignored;
-  const auto status = std::filesystem::status(path, ignored);
-  if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
-    auto replacing = platform::DosFileSystem::CreateReplacingHostFile(path);
-    platform::DosError error = replacing ? replacing->Write(bytes) : replacing.error();
-    if (error == platform::DosError::kNone) error = replacing->Close();
-    if (error != platform::DosError::kNone)
-      return Say(err, kExitOutputFailed,
-                 "dv927: " + path + ": " + platform::RuntimeErrorLine(Code(error)));
-    return kExitDone;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int saved_errno = errno;
-  if (std::fclose(file) != 0 || !written)
-    return Say(err, kExitOutputFailed,
-               "dv927: " + path + ": " + std::strerror(written ? errno : saved_errno));
-  return kExitDone;
 }
 
 // The DVPRPORT device, as the print job opens it, one job per report; a
@@ -137,7 +107,7 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
   if (pdf) {
     if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
       return Say(err, kExitOutputFailed, "dv927: " + *why);
-  } else if (const int code = ToHostFile(sink.bytes(), path, err); code != kExitDone) {
+  } else if (const int code = WriteReportFile(sink.bytes(), path, err); code != kExitDone) {
     return code;
   }
   SayWhere(line, err, report, path);

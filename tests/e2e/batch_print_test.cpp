@@ -239,17 +239,23 @@ TEST_F(BatchPrint, AReportFileThatFailsOnTheWayKeepsThePreviousReport) {
       {"rename fails", {"rename", testing_support::kTemporaryFiles, EIO}},
   };
   const fs::path report = work_ / "REPORT.PS";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::ofstream(report, std::ios::binary) << previous;
-    const ProgramResult run =
-        RunDv927({"--print", "TEST1", "--output", report}, testing_support::FaultEnvironment(c.fault));
-    EXPECT_EQ(run.exit_code, 4) << run.err;
-    EXPECT_EQ(run.err, "dv927: " + report.string() + ": Runtime error 101: disk write error\n");
-    EXPECT_EQ(home_.Read("WORK/REPORT.PS"), previous);
-    std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(work_)) left.insert(entry.path().filename());
-    EXPECT_EQ(left, (std::set<std::string>{"REPORT.PS", "TEST1.DAT", "TEST2.DAT"}));
+  // One file's report, and the report of a total.
+  const std::vector<std::string> commands[] = {
+      {"--print", "TEST1"}, {"--aggregate", "TEST1", "TEST2", "--xlabel=Barrels", "--print"}};
+  for (const auto& command : commands) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(command[0] + std::string(": ") + c.what);
+      std::ofstream(report, std::ios::binary) << previous;
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--output", report.string()});
+      const ProgramResult run = RunDv927(args, testing_support::FaultEnvironment(c.fault));
+      EXPECT_EQ(run.exit_code, 4) << run.err;
+      EXPECT_EQ(run.err, "dv927: " + report.string() + ": Runtime error 101: disk write error\n");
+      EXPECT_EQ(home_.Read("WORK/REPORT.PS"), previous);
+      std::set<std::string> left;
+      for (const auto& entry : fs::directory_iterator(work_)) left.insert(entry.path().filename());
+      EXPECT_EQ(left, (std::set<std::string>{"REPORT.PS", "TEST1.DAT", "TEST2.DAT"}));
+    }
   }
 }
 

@@ -1,0 +1,16 @@
+// A report written to a host path for --output: a PostScript file put in
+// place only when whole, as saves are, or anything else (a device, a pipe)
+// written as it is.
+#pragma once
+
+#include <cstdio>  // for FILE
+#include <string>  // for string
+
+namespace dorvak::cli {
+
+// Whether the path asks for a PDF (it ends in .pdf, in any case).
+bool EndsWithPdf(const std::string& path);
+// The exit code; a failure is one line on err naming the path.
+int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE* err);
+
+}  // namespace dorvak::cli
