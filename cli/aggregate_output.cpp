@@ -73,9 +73,9 @@ std::string Text(const AggregateTable& table, bool points) {
   const int power = table.shown.ScalePower;
   const GraphSpec& spec = table.shown.Spec;
   std::string out;
-  out += "Title      " + Utf8(spec.Title) + "\n";
-  out += "Subtitle   " + Utf8(spec.Subtitle) + "\n";
-  out += "X axis     " + Utf8(table.read.xlabel) + "\n";
+  out += "Title      " + Shown(spec.Title) + "\n";
+  out += "Subtitle   " + Shown(spec.Subtitle) + "\n";
+  out += "X axis     " + Shown(table.read.xlabel) + "\n";
   out += "Amounts    " +
          (table.shown.ScaleWord.empty() ? std::string("as entered")
                                         : "in " + table.shown.ScaleWord) +
@@ -96,7 +96,7 @@ std::string Text(const AggregateTable& table, bool points) {
            RightAligned(std::to_string(row.Curve), 7) + RightAligned(FormatValue(row.MP), 11) +
            RightAligned(FormatValue(InDisplayUnits(row.CondMean, power)), 12) +
            RightAligned(FormatValue(InDisplayUnits(row.UncondMean, power)), 12) +
-           RightAligned(Percent(row.Share), 8) + "  " + Utf8(FileOf(table, row).name) + "\n";
+           RightAligned(Percent(row.Share), 8) + "  " + Shown(FileOf(table, row).name) + "\n";
   }
 
   for (const TotalEstimates& total : table.totals) {

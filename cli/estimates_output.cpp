@@ -48,9 +48,6 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-// Plain text is read on a terminal: a title's control bytes are shown, not
-// sent.
-std::string Shown(std::string_view cp437) { return platform::VisibleControls(Utf8(cp437)); }
 
 std::string Text(const PreparedReport& report, bool points) {
   const GraphSpec& spec = report.spec;
@@ -344,6 +341,8 @@ std::string JsonString(std::string_view cp437) {
 
 // A field that holds a comma, a quote or a line end is quoted, its quotes
 // doubled.
+std::string Shown(std::string_view cp437) { return platform::VisibleControls(Utf8(cp437)); }
+
 std::string EstimateColumns(bool points) {
   std::string out;
   for (const std::string_view side : {"Cond", "Uncond"}) {

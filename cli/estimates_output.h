@@ -42,6 +42,8 @@ std::string ShortestNumber(double x);
 std::string JsonNumber(double x);
 // Titles are code page 437 bytes; scripts read UTF-8.
 std::string Utf8(std::string_view cp437);
+// The same for plain text, read on a terminal: control bytes shown, not sent.
+std::string Shown(std::string_view cp437);
 // A json string of code page 437 text, or of text in UTF-8 already.
 std::string JsonString(std::string_view cp437);
 std::string JsonStringOfUtf8(std::string_view utf8);

@@ -10,6 +10,7 @@
 #include <ostream>     // for ostream
 #include <sstream>     // for ostringstream
 #include <string>      // for string
+#include <vector>      // for vector
 
 #include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
@@ -129,6 +130,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Folder>& param_info) {
       return std::string(param_info.param.label);
     });
+
+// A data file whose titles hold ESC, BEL and CSI: the text tables of one file
+// and of a total show them, never send them.
+TEST(HostileTitle, TextTablesShowItsControlBytes) {
+  testing_support::TempFolder home;
+  home.Write("T.DAT",
+             "DORVAK92.7\r\nA\x1b]2;pwned\x07B\r\nSub\x1b[5i\r\nUnits\x1b[2J\r\n1\r\n0.8\r\n0\r\n"
+             "12\r\n250\r\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--estimates", "T"},
+        std::vector<std::string>{"--aggregate", "T", "--title", "Total\x1b[5i"}}) {
+    std::vector<std::string> argv = {DV927_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramResult run =
+        testing_support::RunProgram({argv, home.path(), {{"HOME", home.path().string()}}});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    for (const char ch : run.out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(ch == '\n' || (byte >= 0x20 && byte != 0x7f && !(byte >= 0x80 && byte <= 0x9f)))
+          << args[0] << ": raw byte " << static_cast<int>(byte) << " in: " << run.out;
+    }
+    EXPECT_NE(run.out.find("^["), std::string::npos) << run.out;
+  }
+}
 
 // A file argument with ESC, BEL and CSI: the error names it with its control
 // bytes shown, and standard error holds no raw control byte but the line end.
