@@ -8,7 +8,6 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
-#include "cli/pdf_output.h"
 #include "model/graph_input.h"  // for CutTo
 #include "platform/program_end.h"
 #include "platform/upper_case.h"
@@ -61,12 +60,10 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
                  std::string("dv927: standard output: ") + std::strerror(errno));
     return kExitDone;
   }
-  if (line.pdf || EndsWithPdf(path)) {
-    if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
-      return Say(err, kExitOutputFailed, "dv927: " + *why);
-  } else if (const int code = WriteReportFile(sink.bytes(), path, err); code != kExitDone) {
+  if (const int code = WriteReportTo(sink.bytes(), path, line.pdf || EndsWithPdf(path),
+                                     environment.Get("PATH").value_or(""), err);
+      code != kExitDone)
     return code;
-  }
   SayWhere(line, err, report, path);
   return kExitDone;
 }

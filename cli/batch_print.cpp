@@ -14,7 +14,6 @@
 #include "cli/error_line.h"
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
-#include "cli/pdf_output.h"
 #include "cli/prepared_report.h"
 #include "model/graph_input.h"
 #include "platform/program_end.h"
@@ -104,12 +103,10 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
   StringSink sink;
   WriteReport(sink, clock, report);
   if (path == "-") return WriteAndFlush(streams.out, sink.bytes()) ? kExitDone : StandardOutputFailed(err);
-  if (pdf) {
-    if (const auto why = WritePdf(sink.bytes(), path, environment.Get("PATH").value_or("")))
-      return Say(err, kExitOutputFailed, "dv927: " + *why);
-  } else if (const int code = WriteReportFile(sink.bytes(), path, err); code != kExitDone) {
+  if (const int code = WriteReportTo(sink.bytes(), path, pdf,
+                                     environment.Get("PATH").value_or(""), err);
+      code != kExitDone)
     return code;
-  }
   SayWhere(line, err, report, path);
   return kExitDone;
 }

@@ -7,6 +7,7 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/pdf_output.h"
 #include "platform/dos_files.h"
 #include "platform/program_end.h"
 #include "platform/upper_case.h"
@@ -39,6 +40,14 @@ int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE
   if (std::fclose(file) != 0 || !written)
     return Say(err, kExitOutputFailed,
                "dv927: " + path + ": " + std::strerror(written ? errno : saved_errno));
+  return kExitDone;
+}
+
+int WriteReportTo(const std::string& postscript, const std::string& path, bool pdf,
+                  const std::string& search_path, std::FILE* err) {
+  if (!pdf) return WriteReportFile(postscript, path, err);
+  if (const auto why = WritePdf(postscript, path, search_path))
+    return Say(err, kExitOutputFailed, "dv927: " + *why);
   return kExitDone;
 }
 

@@ -12,5 +12,9 @@ namespace dorvak::cli {
 bool EndsWithPdf(const std::string& path);
 // The exit code; a failure is one line on err naming the path.
 int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE* err);
+// The report's PostScript to path: made into a PDF by Ghostscript (found on
+// search_path) when pdf, else as WriteReportFile writes it. The exit code.
+int WriteReportTo(const std::string& postscript, const std::string& path, bool pdf,
+                  const std::string& search_path, std::FILE* err);
 
 }  // namespace dorvak::cli

@@ -77,6 +77,20 @@ class InstallEndToEnd : public testing::Test {
         .environment = std::move(environment)});
   }
 
+  // From the title menu through source A, destination C and the printer
+  // port numbered `port` to the settings to confirm.
+  static void ChooseAToC(PtyTerminal& terminal, const std::string& port) {
+    ASSERT_TRUE(terminal.WaitForRow(23, "Pick a number:")) << terminal.ScreenText();
+    terminal.Send("1");
+    ASSERT_TRUE(terminal.WaitForRow(12, "Source disk")) << terminal.ScreenText();
+    terminal.Send("A");
+    ASSERT_TRUE(terminal.WaitForRow(12, "Destination disk")) << terminal.ScreenText();
+    terminal.Send("C");
+    ASSERT_TRUE(terminal.WaitForRow(12, "Printer port")) << terminal.ScreenText();
+    terminal.Send(port);
+    ASSERT_TRUE(terminal.WaitForText("1 = Above settings OK")) << terminal.ScreenText();
+  }
+
   testing_support::TempFolder source_;
   testing_support::TempFolder destination_;
 };
@@ -84,15 +98,8 @@ class InstallEndToEnd : public testing::Test {
 TEST_F(InstallEndToEnd, InstallsFromAToCWithPrinterPortCom2) {
   auto terminal = Start(DVINSTALL_PATH, "A=" + source_.path().string() +
                                             ";C=" + destination_.path().string());
-  ASSERT_TRUE(terminal->WaitForRow(23, "Pick a number:")) << terminal->ScreenText();
-  terminal->Send("1");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Source disk")) << terminal->ScreenText();
-  terminal->Send("A");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Destination disk")) << terminal->ScreenText();
-  terminal->Send("C");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Printer port")) << terminal->ScreenText();
-  terminal->Send("5");
-  ASSERT_TRUE(terminal->WaitForText("1 = Above settings OK")) << terminal->ScreenText();
+  ChooseAToC(*terminal, "5");
+  if (HasFatalFailure()) return;
   terminal->Send("1");
   ASSERT_TRUE(terminal->WaitForRow(22, "DORVAK installation is complete.  Press any key ..."))
       << terminal->ScreenText();
@@ -181,15 +188,8 @@ TEST_P(InstallCopyFault, OnTheThirdFileKeepsTheOldInstallationWhole) {
                         testing_support::FaultEnvironment({GetParam().call,
                                                            testing_support::kTemporaryFiles,
                                                            GetParam().error_number, 4}));
-  ASSERT_TRUE(terminal->WaitForRow(23, "Pick a number:")) << terminal->ScreenText();
-  terminal->Send("1");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Source disk")) << terminal->ScreenText();
-  terminal->Send("A");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Destination disk")) << terminal->ScreenText();
-  terminal->Send("C");
-  ASSERT_TRUE(terminal->WaitForRow(12, "Printer port")) << terminal->ScreenText();
-  terminal->Send("1");
-  ASSERT_TRUE(terminal->WaitForText("1 = Above settings OK")) << terminal->ScreenText();
+  ChooseAToC(*terminal, "1");
+  if (HasFatalFailure()) return;
   terminal->Send("1");
 
   EXPECT_EQ(terminal->WaitForExit(std::chrono::seconds(20)), 101) << terminal->ScreenText();
