@@ -17,14 +17,18 @@ dorvak::Portfolio Generated(int prospects, bool in_plays) {
   dorvak::Portfolio p;
   constexpr int kPlaySize = 50;
   if (in_plays)
-    for (int i = 0; i < prospects / kPlaySize; ++i) p.PlayChances.push_back(0.4 + 0.5 * u(random));
+    for (int i = 0; i < prospects / kPlaySize; ++i) {
+      dorvak::Play play;
+      play.Chance = 0.4 + 0.5 * u(random);
+      p.Plays.push_back(play);
+    }
   for (int i = 0; i < prospects; ++i) {
     const double f05 = std::exp(1 + 6 * u(random));  // about 3 to 3,000
     const double f95 = f05 / (5 + 45 * u(random));
     dorvak::RiskedTerm term = dorvak::TermFromCurve({f95, f05, 0.05 + 0.4 * u(random), 0});
     if (in_plays) {
       term.Play = i / kPlaySize;
-      term.MP *= p.PlayChances[term.Play];
+      term.MP *= p.Plays[term.Play].Chance;
     }
     p.Terms.push_back(term);
   }

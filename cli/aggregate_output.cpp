@@ -66,7 +66,7 @@ const AssessedFile& FileOf(const AggregateTable& table, const TermRow& row) {
 }
 
 double PlayChanceOf(const AggregateTable& table, int play) {
-  return table.read.portfolio.PlayChances[static_cast<std::size_t>(play)];
+  return table.read.portfolio.Plays[static_cast<std::size_t>(play)].Chance;
 }
 
 std::string Text(const AggregateTable& table, bool points) {
@@ -85,10 +85,10 @@ std::string Text(const AggregateTable& table, bool points) {
                          ? "marginal: a file's chance of existing at all"
                          : "given-play: a played file's chance once its play works") +
          "\n";
-  const auto& chances = table.read.portfolio.PlayChances;
-  for (std::size_t p = 0; p < chances.size(); ++p)
-    out += "Play " + std::to_string(p + 1) + "     works with chance " + FormatValue(chances[p]) +
-           "\n";
+  const auto& plays = table.read.portfolio.Plays;
+  for (std::size_t p = 0; p < plays.size(); ++p)
+    out += "Play " + std::to_string(p + 1) + "     works with chance " +
+           FormatValue(plays[p].Chance) + "\n";
 
   out += "\n  Play  Curve         MP   Cond mean Uncond mean   Share  Data file\n";
   for (const TermRow& row : table.rows) {
@@ -199,9 +199,9 @@ std::string Json(const AggregateTable& table, bool points) {
                     ", \"xlabel\": " + JsonString(table.read.xlabel) +
                     ", \"scale\": " + JsonString(table.shown.ScaleWord) + ",\n \"mp\": \"" +
                     MpReadingName(portfolio.Reading) + "\", \"plays\": [";
-  for (std::size_t p = 0; p < portfolio.PlayChances.size(); ++p)
+  for (std::size_t p = 0; p < portfolio.Plays.size(); ++p)
     out += (p ? ", " : "") + std::string("{\"play\": ") + std::to_string(p + 1) +
-           ", \"chance\": " + JsonNumber(portfolio.PlayChances[p]) + "}";
+           ", \"chance\": " + JsonNumber(portfolio.Plays[p].Chance) + "}";
   out += "],\n \"files\": [";
   // One object per file with its curves, as --estimates lists them.
   int open_file = -1;

@@ -22,17 +22,28 @@ std::optional<BatchFault> TermFault(const Portfolio& portfolio, const RiskedTerm
                                     const std::string& name) {
   const std::string curve = "curve " + std::to_string(term.Curve);
   if (term.Play != kNoPlay && portfolio.Reading == MpReading::kMarginal &&
-      term.MP > portfolio.PlayChances[static_cast<std::size_t>(term.Play)])
+      term.MP > portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance)
     return FileFault(kExitRefused, name,
                      curve + "'s marginal probability " + FormatValue(term.MP) +
                          " is above its play's chance " +
-                         FormatValue(portfolio.PlayChances[static_cast<std::size_t>(term.Play)]) +
+                         FormatValue(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
                          " (--mp given-play reads it as a chance given the play)");
   if (term.Shift < 0)
     return FileFault(kExitRefused, name,
                      curve + "'s shift is below 0, and a total takes a quantity that does not "
                              "exist as 0");
   return std::nullopt;
+}
+
+std::vector<Play> PlaysOf(const std::vector<double>& chances) {
+  std::vector<Play> plays;
+  plays.reserve(chances.size());
+  for (const double chance : chances) {
+    Play play;
+    play.Chance = chance;
+    plays.push_back(play);
+  }
+  return plays;
 }
 
 }  // namespace
@@ -55,7 +66,7 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
 
   AggregateInputs inputs(line, streams.in);
   while (const auto input = inputs.Next()) {
-    portfolio.PlayChances = inputs.play_chances();
+    portfolio.Plays = PlaysOf(inputs.play_chances());
     const std::string dos_name = DataFileDosName(files, input->argument, streams.working_directory);
     GraphSpec unscaled;
     auto prepared = PrepareReport(files, dos_name, &unscaled);
@@ -90,7 +101,7 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
   if (read.files.empty())
     return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file"};
-  portfolio.PlayChances = inputs.play_chances();
+  portfolio.Plays = PlaysOf(inputs.play_chances());
   if (const auto problem = ValidatePortfolio(portfolio)) {
     const std::string name =
         problem->Term >= 0

@@ -31,7 +31,7 @@ std::string Plural(std::size_t n, const std::string& one, const std::string& man
 
 std::string Subtitle(const Assessments& read) {
   return Plural(read.files.size(), "data file", "data files") + ", " +
-         Plural(read.portfolio.PlayChances.size(), "play", "plays") + "; MP read as " +
+         Plural(read.portfolio.Plays.size(), "play", "plays") + "; MP read as " +
          (read.portfolio.Reading == MpReading::kMarginal ? "marginal" : "given the play");
 }
 
@@ -47,7 +47,7 @@ std::vector<FilesPageRow> FilesRows(const Assessments& read, const std::vector<T
                       .name;
     if (row.Play != kNoPlay)
       r.play = std::to_string(row.Play + 1) + " (" +
-               FormatValue(read.portfolio.PlayChances[static_cast<std::size_t>(row.Play)]) + ")";
+               FormatValue(read.portfolio.Plays[static_cast<std::size_t>(row.Play)].Chance) + ")";
     r.curve = row.Curve;
     r.mp = row.MP;
     const auto shown = [&](double amount) { return InDisplayUnits(amount, power); };

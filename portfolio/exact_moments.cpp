@@ -15,7 +15,7 @@ TotalMoments ExactMoments(const Portfolio& portfolio, int curve) {
     double mean = 0, variance = 0, log_none = 0;
     bool used = false;
   };
-  std::vector<PlaySums> plays(portfolio.PlayChances.size());
+  std::vector<PlaySums> plays(portfolio.Plays.size());
   TotalMoments m;
   double variance = 0;
   double log_none = 0;  // log of the chance that nothing succeeds
@@ -46,7 +46,7 @@ TotalMoments ExactMoments(const Portfolio& portfolio, int curve) {
   }
   for (std::size_t p = 0; p < plays.size(); ++p) {
     if (!plays[p].used) continue;
-    const double P = portfolio.PlayChances[p];
+    const double P = portfolio.Plays[p].Chance;
     m.Mean += P * plays[p].mean;
     // The shared event adds P (1 - P) times the square of the play's mean.
     variance += P * plays[p].variance + P * (1 - P) * plays[p].mean * plays[p].mean;
@@ -76,6 +76,8 @@ std::vector<TermRow> TermRows(const Portfolio& portfolio,
     row.MP = MarginalChance(portfolio, term);
     row.CondMean = ConditionalMean(term);
     row.UncondMean = row.MP * row.CondMean;
+    row.CommercialMP = row.MP;
+    row.CommercialMean = row.UncondMean;
     for (const TotalEstimates& total : totals)
       if (total.Curve == term.Curve && total.Mean > 0) row.Share = row.UncondMean / total.Mean;
     rows.push_back(row);

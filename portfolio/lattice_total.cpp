@@ -57,7 +57,7 @@ LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std
   const double tail = std::min(misplaced / (2 * chances), 0.25);
   // Every sum of narrow terms adds one more sum (the coarsened one).
   const double trim =
-      misplaced / (4 * static_cast<double>(2 * parts + 3 * portfolio.PlayChances.size() + 2));
+      misplaced / (4 * static_cast<double>(2 * parts + 3 * portfolio.Plays.size() + 2));
   convolver.Retarget(top, trim);
   fine_convolver.Retarget(top * kFineFactor, trim);
   const double fine_step = step / kFineFactor;
@@ -86,10 +86,10 @@ LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std
   bool used = false;
   LatticeMass unplayed = sum_of(kNoPlay, used);
   if (used) total.Push(std::move(unplayed));
-  for (int p = 0; p < static_cast<int>(portfolio.PlayChances.size()); ++p) {
+  for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p) {
     LatticeMass works = sum_of(p, used);
     if (!used) continue;
-    MixWithZero(works, portfolio.PlayChances[p]);
+    MixWithZero(works, portfolio.Plays[p].Chance);
     total.Push(std::move(works));
   }
   return {step, top, total.Finish()};

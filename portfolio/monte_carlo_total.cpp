@@ -39,12 +39,12 @@ TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const Tota
     if (term.Curve == curve && term.Play == kNoPlay)
       ForEachSuccess(n, term.MP, random, [&](std::uint64_t i) { totals[i] += draw(term); });
   std::vector<std::uint64_t> working;
-  for (int p = 0; p < static_cast<int>(portfolio.PlayChances.size()); ++p) {
+  for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p) {
     working.clear();
     bool used = false;
     for (const RiskedTerm& term : portfolio.Terms) used |= term.Curve == curve && term.Play == p;
     if (!used) continue;
-    ForEachSuccess(n, portfolio.PlayChances[p], random,
+    ForEachSuccess(n, portfolio.Plays[p].Chance, random,
                    [&](std::uint64_t i) { working.push_back(i); });
     for (const RiskedTerm& term : portfolio.Terms)
       if (term.Curve == curve && term.Play == p)

@@ -25,9 +25,13 @@ namespace dorvak {
 // (exceeded with probability 0.95 ... 0.05), as in CurveResult.
 struct TotalEstimates {
   int Curve = 1;
+  int Play = kNoPlay;            // the play whose files this totals; kNoPlay: the portfolio
   int Prospects = 0;             // terms in this total
   double ExpectedSuccesses = 0;  // the sum of the marginal chances
   double PAny = 0;               // chance the total is above 0 (of one success at least)
+  // The law of the number of successes K (a minimum size applied): P(K = k)
+  // from k = 0 until what is left is below 1e-9; it sums to 1.
+  std::vector<double> Successes;
   // Exact formulas, the covariance of a shared play included.
   double Mean = 0;
   double SD = 0;
@@ -78,6 +82,10 @@ struct TotalsOptions {
 struct TotalsOutcome {
   std::optional<PortfolioProblem> Problem;  // set when the portfolio was refused
   std::vector<TotalEstimates> Totals;       // total 1, then total 2 where any file has curve 2
+  // The total of the files below each play (inner plays included), in the
+  // order of the plays, curve 1 before curve 2; plays without files of a
+  // curve have no total of it.
+  std::vector<TotalEstimates> PlayTotals;
 };
 
 TotalsOutcome ComputeTotals(const Portfolio& portfolio, const TotalsOptions& options);
@@ -90,6 +98,11 @@ struct TermRow {
   double MP = 0;  // marginal
   double CondMean = 0;
   double UncondMean = 0;
+  // With a minimum size: the chance of a success at least that size, and
+  // the mean of the term with smaller successes counted as none (MP and
+  // UncondMean without a minimum).
+  double CommercialMP = 0;
+  double CommercialMean = 0;
   double Share = 0;  // of the mean of the term's total
 };
 std::vector<TermRow> TermRows(const Portfolio& portfolio, const std::vector<TotalEstimates>& totals);

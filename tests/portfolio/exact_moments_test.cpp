@@ -36,7 +36,7 @@ PairSums FromPairs(const Portfolio& p) {
       if (i == j) {
         second += marginal[i] * m2[i];
       } else if (p.Terms[i].Play != kNoPlay && p.Terms[i].Play == p.Terms[j].Play) {
-        second += p.PlayChances[p.Terms[i].Play] * given[i] * given[j] * m[i] * m[j];
+        second += p.Plays[p.Terms[i].Play].Chance * given[i] * given[j] * m[i] * m[j];
       } else {
         second += marginal[i] * marginal[j] * m[i] * m[j];
       }
@@ -46,11 +46,11 @@ PairSums FromPairs(const Portfolio& p) {
   double none = 1;
   for (std::size_t i = 0; i < n; ++i)
     if (p.Terms[i].Play == kNoPlay) none *= 1 - marginal[i];
-  for (std::size_t k = 0; k < p.PlayChances.size(); ++k) {
+  for (std::size_t k = 0; k < p.Plays.size(); ++k) {
     double all_fail = 1;
     for (std::size_t i = 0; i < n; ++i)
       if (p.Terms[i].Play == static_cast<int>(k)) all_fail *= 1 - given[i];
-    none *= 1 - p.PlayChances[k] + p.PlayChances[k] * all_fail;
+    none *= 1 - p.Plays[k].Chance + p.Plays[k].Chance * all_fail;
   }
   s.p_any = 1 - none;
   return s;

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LatticeTotal, APlayOfChanceOneIsTheSameFilesUnplayed) {
   Portfolio played = TenWithAPlay();
-  played.PlayChances = {1.0};
+  played.Plays = portfolio_cases::Plays({1.0});
   Portfolio unplayed = played;
   for (RiskedTerm& t : unplayed.Terms) t.Play = kNoPlay;
   const TotalEstimates a = LatticeTotal(played);

@@ -33,9 +33,9 @@ std::vector<double> SampleTotals(const Portfolio& p, std::uint64_t seed) {
     }
   };
   auto draw = [&](const RiskedTerm& t) { return t.Shift + std::exp(t.Mu + t.Sigma * normal(random)); };
-  std::vector<std::vector<std::size_t>> working(p.PlayChances.size());
-  for (std::size_t k = 0; k < p.PlayChances.size(); ++k)
-    for_each_success(kSamples, p.PlayChances[k], [&](std::size_t i) { working[k].push_back(i); });
+  std::vector<std::vector<std::size_t>> working(p.Plays.size());
+  for (std::size_t k = 0; k < p.Plays.size(); ++k)
+    for_each_success(kSamples, p.Plays[k].Chance, [&](std::size_t i) { working[k].push_back(i); });
   for (const RiskedTerm& t : p.Terms) {
     if (t.Play == kNoPlay) {
       for_each_success(kSamples, t.MP, [&](std::size_t i) { totals[i] += draw(t); });

@@ -4,6 +4,7 @@
 
 #include <cmath>    // for erfc, exp, log, sqrt
 #include <complex>  // for complex
+#include <initializer_list>  // for initializer_list
 #include <map>      // for map
 #include <string>   // for string
 #include <tuple>    // for tuple
@@ -17,10 +18,22 @@
 namespace portfolio_cases {
 
 using dorvak::MpReading;
+using dorvak::Play;
 using dorvak::Portfolio;
 using dorvak::RiskedTerm;
 
 // A term from a file's F95, F05, MP and shift, in a play or none.
+// Plays at the top, of these chances, with independent sizes.
+inline std::vector<Play> Plays(std::initializer_list<double> chances) {
+  std::vector<Play> plays;
+  for (const double chance : chances) {
+    Play play;
+    play.Chance = chance;
+    plays.push_back(play);
+  }
+  return plays;
+}
+
 inline RiskedTerm Term(double f95, double f05, double mp, double shift = 0,
                        int play = dorvak::kNoPlay, int curve = 1) {
   RiskedTerm term = dorvak::TermFromCurve({f95, f05, mp, shift});
@@ -41,7 +54,7 @@ inline Portfolio TwoProspects() {
 // Ten files, five of them in one play; MP read as marginal.
 inline Portfolio TenWithAPlay() {
   Portfolio p;
-  p.PlayChances = {0.5};
+  p.Plays = Plays({0.5});
   for (int i = 0; i < 10; ++i)
     p.Terms.push_back(Term(2 + i, 30 + 7 * i, i < 5 ? 0.1 + 0.08 * i : 0.3 + 0.05 * i, 0.5 * (i % 3),
                            i < 5 ? 0 : dorvak::kNoPlay));
@@ -52,7 +65,7 @@ inline Portfolio TenWithAPlay() {
 inline Portfolio TenInTwoPlaysGivenPlay() {
   Portfolio p = TenWithAPlay();
   p.Reading = MpReading::kGivenPlay;
-  p.PlayChances = {0.4, 0.8};
+  p.Plays = Plays({0.4, 0.8});
   for (int i = 0; i < 10; ++i) p.Terms[i].Play = i < 4 ? 0 : (i < 8 ? 1 : dorvak::kNoPlay);
   return p;
 }
@@ -60,7 +73,7 @@ inline Portfolio TenInTwoPlaysGivenPlay() {
 // F05 from 1 to 1e6, the largest ones unlikely.
 inline Portfolio VeryUnequalSizes() {
   Portfolio p;
-  p.PlayChances = {0.7};
+  p.Plays = Plays({0.7});
   for (int i = 0; i < 7; ++i) {
     const double f05 = std::pow(10.0, i);
     const bool played = i % 2 == 0;
@@ -86,13 +99,13 @@ inline Portfolio LongTailBesideSmallOnes() {
 // 1,000 files of four kinds, half of them in five plays.
 inline Portfolio Thousand(double mp_scale = 1) {
   Portfolio p;
-  p.PlayChances = {0.9, 0.8, 0.7, 0.6, 0.5};
+  p.Plays = Plays({0.9, 0.8, 0.7, 0.6, 0.5});
   const double kinds[4][4] = {{5, 60, 0.3, 0}, {20, 400, 0.15, 1}, {1, 10, 0.45, 0}, {50, 900, 0.08, 10}};
   for (int i = 0; i < 1000; ++i) {
     const double* k = kinds[i % 4];
     const int play = i % 2 == 0 ? (i / 2) % 5 : dorvak::kNoPlay;
     double mp = k[2] * mp_scale;
-    if (play != dorvak::kNoPlay) mp *= p.PlayChances[play];
+    if (play != dorvak::kNoPlay) mp *= p.Plays[play].Chance;
     p.Terms.push_back(Term(k[0], k[1], mp, k[3], play));
   }
   return p;
@@ -149,10 +162,10 @@ class FineReference {
       return out;
     };
     std::vector<C> total(bins, C(1, 0));
-    std::vector<std::vector<C>> plays(p.PlayChances.size(), std::vector<C>(bins, C(1, 0)));
-    std::vector<bool> used(p.PlayChances.size(), false);
+    std::vector<std::vector<C>> plays(p.Plays.size(), std::vector<C>(bins, C(1, 0)));
+    std::vector<bool> used(p.Plays.size(), false);
     double none = 1;
-    std::vector<double> play_none(p.PlayChances.size(), 1.0);
+    std::vector<double> play_none(p.Plays.size(), 1.0);
     for (const RiskedTerm& t : p.Terms) {
       if (t.Curve != curve) continue;
       const double q = dorvak::ChanceGivenPlay(p, t);
@@ -168,7 +181,7 @@ class FineReference {
     }
     for (std::size_t k = 0; k < plays.size(); ++k) {
       if (!used[k]) continue;
-      const double P = p.PlayChances[k];
+      const double P = p.Plays[k].Chance;
       for (std::size_t i = 0; i < bins; ++i) total[i] *= (1 - P) + P * plays[k][i];
       none *= (1 - P) + P * play_none[k];
     }

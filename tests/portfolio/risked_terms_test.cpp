@@ -45,9 +45,17 @@ TEST_P(Refusals, NameTheFirstProblem) {
   EXPECT_TRUE(out.Totals.empty());
 }
 
-Portfolio With(std::vector<RiskedTerm> terms, std::vector<double> plays = {},
+Portfolio With(std::vector<RiskedTerm> terms, std::vector<double> chances = {},
                MpReading reading = MpReading::kMarginal) {
-  return {std::move(terms), std::move(plays), reading};
+  Portfolio p;
+  p.Terms = std::move(terms);
+  for (const double chance : chances) {
+    Play play;
+    play.Chance = chance;
+    p.Plays.push_back(play);
+  }
+  p.Reading = reading;
+  return p;
 }
 
 RiskedTerm Bad(double mp, double sigma, double shift, int curve = 1) {
