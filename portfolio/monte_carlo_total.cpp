@@ -1,10 +1,13 @@
-// The sampling method: seeded, for comparison with a spreadsheet's answer.
-#include <algorithm>  // for sort, min, max
+// The sampling method: seeded, for comparison with a spreadsheet's answer,
+// and the reference every structure of plays can be checked against.
+#include <algorithm>  // for sort, partition, min, max, clamp
 #include <cmath>      // for exp, log, sqrt, floor, fabs
-#include <random>     // for mt19937_64, normal_distribution, geometric_distribution
+#include <random>     // for mt19937_64, normal_distribution, geometric_distribution, uniform_real_distribution
 #include <vector>     // for vector
 
 #include "model/lognormal_fit.h"
+#include "portfolio/commercial_size.h"
+#include "portfolio/play_structure.h"
 #include "portfolio/total_methods.h"
 
 namespace dorvak {
@@ -31,27 +34,61 @@ TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const Tota
   // One stream per curve, so total 2 does not depend on total 1.
   std::mt19937_64 random(options.Seed * 2 + static_cast<std::uint64_t>(curve));
   std::normal_distribution<double> normal;
-  std::vector<double> totals(n, 0.0);
-  auto draw = [&](const RiskedTerm& term) {
-    return term.Shift + std::exp(term.Mu + term.Sigma * normal(random));
-  };
-  for (const RiskedTerm& term : portfolio.Terms)
-    if (term.Curve == curve && term.Play == kNoPlay)
-      ForEachSuccess(n, term.MP, random, [&](std::uint64_t i) { totals[i] += draw(term); });
-  std::vector<std::uint64_t> working;
-  for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p) {
-    working.clear();
-    bool used = false;
-    for (const RiskedTerm& term : portfolio.Terms) used |= term.Curve == curve && term.Play == p;
-    if (!used) continue;
-    ForEachSuccess(n, portfolio.Plays[p].Chance, random,
-                   [&](std::uint64_t i) { working.push_back(i); });
-    for (const RiskedTerm& term : portfolio.Terms)
-      if (term.Curve == curve && term.Play == p)
-        ForEachSuccess(working.size(), ChanceGivenPlay(portfolio, term), random,
-                       [&](std::uint64_t i) { totals[working[i]] += draw(term); });
+  std::uniform_real_distribution<double> uniform(0, 1);
+  const PlayTree tree = BuildPlayTree(portfolio, curve);
+  const std::size_t plays = portfolio.Plays.size();
+  // Samples are drawn a block at a time: each play's outcome and factor for
+  // every sample of the block, then each term's successes in it. A play
+  // that always works draws nothing, nor a play that adds no correlation,
+  // so that such a play gives the numbers of none.
+  const std::uint64_t block =
+      std::clamp<std::uint64_t>((std::uint64_t{1} << 22) / std::max<std::size_t>(plays, 1), 1024,
+                                65536);
+  std::vector<std::vector<char>> works(plays);
+  std::vector<std::vector<double>> shared(plays);
+  std::vector<double> loading(plays, 0.0);
+  std::vector<bool> used(plays, false);
+  for (std::size_t p = 0; p < plays; ++p) {
+    used[p] = tree.TermsBelow[p] > 0;
+    loading[p] = FactorLoading(portfolio, static_cast<int>(p));
   }
-  std::sort(totals.begin(), totals.end());
+  const double minimum = portfolio.Minimum;
+  std::vector<double> totals(n, 0.0);
+  for (std::uint64_t first = 0; first < n; first += block) {
+    const std::uint64_t count = std::min(block, n - first);
+    for (std::size_t p = 0; p < plays; ++p) {
+      if (!used[p]) continue;
+      const Play& play = portfolio.Plays[p];
+      const std::size_t parent = static_cast<std::size_t>(play.Parent);
+      works[p].assign(count, 1);
+      shared[p].assign(count, 0.0);
+      if (play.Parent != kNoPlay) {
+        works[p] = works[parent];
+        shared[p] = shared[parent];
+      }
+      if (play.Chance < 1)
+        for (std::uint64_t i = 0; i < count; ++i)
+          works[p][i] = works[p][i] && uniform(random) < play.Chance;
+      if (loading[p] > 0)
+        for (std::uint64_t i = 0; i < count; ++i) shared[p][i] += loading[p] * normal(random);
+    }
+    for (const RiskedTerm& term : portfolio.Terms) {
+      if (term.Curve != curve) continue;
+      const double own = OwnScoreSD(portfolio, term);
+      const bool cut = CutByMinimum(term, minimum);
+      const std::size_t p = static_cast<std::size_t>(term.Play);
+      double* into = totals.data() + first;
+      ForEachSuccess(count, ChanceGivenPlay(portfolio, term), random, [&](std::uint64_t i) {
+        if (term.Play != kNoPlay && !works[p][i]) return;
+        const double score = (term.Play == kNoPlay ? 0 : shared[p][i]) + own * normal(random);
+        const double size = term.Shift + std::exp(term.Mu + term.Sigma * score);
+        if (!cut || size >= minimum) into[i] += size;
+      });
+    }
+  }
+  // Zeros first, then the positive totals in order.
+  const auto positive = std::partition(totals.begin(), totals.end(), [](double t) { return t <= 0; });
+  std::sort(positive, totals.end());
   const double count = static_cast<double>(n);
   // The sample value exceeded by a share p of the samples.
   auto quantile = [&](double p) {

@@ -88,7 +88,21 @@ struct TotalsOutcome {
   std::vector<TotalEstimates> PlayTotals;
 };
 
+// The totals of the portfolio and of each play. A play's total is that of
+// PlayPortfolio(portfolio, play) (play_structure.h), computed by the same
+// method as the portfolio's; with Monte Carlo, from its own seed.
 TotalsOutcome ComputeTotals(const Portfolio& portfolio, const TotalsOptions& options);
+
+// The seed of a play's samples: a stream apart from the portfolio's.
+std::uint64_t PlaySeed(std::uint64_t seed, int play);
+
+// The law of the number of successes of one curve's total (each at least
+// the minimum size): P(K = k) from k = 0 until what is left is below 1e-9.
+// Exact: each file's law and each play's convolved, inner plays first; where
+// a minimum cuts correlated sizes, the chances given the plays' factors,
+// mixed over Gauss-Hermite nodes (doubled until the law changes by less
+// than 1e-10).
+std::vector<double> SuccessLaw(const Portfolio& portfolio, int curve);
 
 // One row of the table of files: one per term, in the order of the terms.
 struct TermRow {
