@@ -22,28 +22,19 @@ std::optional<BatchFault> TermFault(const Portfolio& portfolio, const RiskedTerm
                                     const std::string& name) {
   const std::string curve = "curve " + std::to_string(term.Curve);
   if (term.Play != kNoPlay && portfolio.Reading == MpReading::kMarginal &&
-      term.MP > portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance)
+      term.MP > ChainChance(portfolio, term.Play)) {
+    const bool nested = portfolio.Plays[static_cast<std::size_t>(term.Play)].Parent != kNoPlay;
     return FileFault(kExitRefused, name,
-                     curve + "'s marginal probability " + FormatValue(term.MP) +
-                         " is above its play's chance " +
-                         FormatValue(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
+                     curve + "'s marginal probability " + FormatValue(term.MP) + " is above " +
+                         (nested ? "the chance of its plays together " : "its play's chance ") +
+                         FormatValue(ChainChance(portfolio, term.Play)) +
                          " (--mp given-play reads it as a chance given the play)");
+  }
   if (term.Shift < 0)
     return FileFault(kExitRefused, name,
                      curve + "'s shift is below 0, and a total takes a quantity that does not "
                              "exist as 0");
   return std::nullopt;
-}
-
-std::vector<Play> PlaysOf(const std::vector<double>& chances) {
-  std::vector<Play> plays;
-  plays.reserve(chances.size());
-  for (const double chance : chances) {
-    Play play;
-    play.Chance = chance;
-    plays.push_back(play);
-  }
-  return plays;
 }
 
 }  // namespace
@@ -60,13 +51,15 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   Assessments read;
   Portfolio& portfolio = read.portfolio;
   portfolio.Reading = line.mp_reading;
+  portfolio.Minimum = line.minimum;
   const bool own_xlabel = line.xlabel.has_value();
   if (own_xlabel) read.xlabel = ShownAxisTitle(*line.xlabel);
   std::unordered_set<std::string> seen;
 
   AggregateInputs inputs(line, streams.in);
   while (const auto input = inputs.Next()) {
-    portfolio.Plays = PlaysOf(inputs.play_chances());
+    // A play is whole by its first file: copy the plays when one is new.
+    if (portfolio.Plays.size() != inputs.plays().size()) portfolio.Plays = inputs.plays();
     const std::string dos_name = DataFileDosName(files, input->argument, streams.working_directory);
     GraphSpec unscaled;
     auto prepared = PrepareReport(files, dos_name, &unscaled);
@@ -101,7 +94,7 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
   if (read.files.empty())
     return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file"};
-  portfolio.Plays = PlaysOf(inputs.play_chances());
+  portfolio.Plays = inputs.plays();
   if (const auto problem = ValidatePortfolio(portfolio)) {
     const std::string name =
         problem->Term >= 0

@@ -4,6 +4,7 @@
 #include <cstddef>   // for size_t
 #include <cstdint>   // for uint64_t
 
+#include "cli/play_headers.h"
 #include "image/graph_image.h"
 
 namespace dorvak::cli {
@@ -55,7 +56,7 @@ std::optional<std::uint64_t> CountNumber(const std::string& text) {
 
 // Which of the options that only --aggregate reads were given.
 struct AggregateOptions {
-  bool any = false;          // --play, --mp, --xlabel, --title, --method
+  bool any = false;          // --play, --minimum, --mp, --xlabel, --title, --method
   bool sampling = false;     // --samples or --seed
 };
 
@@ -64,16 +65,11 @@ std::optional<std::string> AggregateConflict(const CommandLine& line, bool forma
                                              bool scale_given, const AggregateOptions& given) {
   if (line.action != Action::kAggregate) {
     if (given.any || given.sampling)
-      return "--play, --mp, --xlabel, --title, --method, --samples and --seed go with "
-             "--aggregate";
+      return "--play, --minimum, --mp, --xlabel, --title, --method, --samples and --seed go "
+             "with --aggregate";
     return std::nullopt;
   }
   if (line.data_files.empty() && !line.files_from) return "--aggregate needs a data file";
-  for (std::size_t p = 0; p < line.play_chances.size(); ++p) {
-    bool named = false;
-    for (const int play : line.data_file_plays) named = named || play == static_cast<int>(p);
-    if (!named) return "a --play names no data file after it";
-  }
   if (given.sampling && line.method != TotalsMethod::kMonteCarlo)
     return "--samples and --seed go with --method montecarlo";
   const AggregateOutput output = line.aggregate_output;
@@ -157,7 +153,8 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   bool scale_given = false;
   bool options_ended = false;
   AggregateOptions aggregate_given;
-  int current_play = kNoPlay;
+  PlayHeaders plays(PlayHeaders::Source::kArguments);
+  std::optional<std::string> play_fault;
   // Where the names that are not options go; an option that takes a list
   // of its own would point this elsewhere.
   std::vector<std::string>* operands = &line.data_files;
@@ -165,10 +162,13 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     const auto add_operand = [&](const std::string& name) {
       operands->push_back(name);
-      line.data_file_plays.push_back(current_play);
+      int play = kNoPlay;
+      if (!play_fault) play_fault = plays.AddFile(play);
+      line.data_file_plays.push_back(play);
     };
     if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
       add_operand(arg);
+      if (play_fault) return UsageError(program, *play_fault);
       continue;
     }
     const bool print = IsOption(arg, "--print");
@@ -201,15 +201,24 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       if (!aggregate) return UsageError(program, "--show goes after --aggregate");
       if (const auto fault = aggregate_output(AggregateOutput::kShow))
         return UsageError(program, *fault);
-    } else if (IsOption(arg, "--play")) {
-      if (!aggregate) return UsageError(program, "--play goes after --aggregate");
-      const auto value = OptionValue(args, i, "--play");
-      const auto chance = value ? PlayChance(*value) : std::nullopt;
-      if (!chance)
-        return UsageError(program, "--play needs a chance above 0 and at most 1" +
+    } else if (IsOption(arg, "--play") || IsOption(arg, "--name") || IsOption(arg, "--in") ||
+               IsOption(arg, "--correlation")) {
+      const std::string name = arg.substr(0, arg.find('='));
+      if (!aggregate) return UsageError(program, name + " goes after --aggregate");
+      const auto value = OptionValue(args, i, name);
+      const auto fault = name == "--play"   ? plays.Start(value)
+                         : name == "--name" ? plays.Name(value)
+                         : name == "--in"   ? plays.In(value)
+                                            : plays.Correlation(value);
+      if (fault) return UsageError(program, *fault);
+      aggregate_given.any = true;
+    } else if (IsOption(arg, "--minimum")) {
+      const auto value = OptionValue(args, i, "--minimum");
+      const auto size = value ? MinimumSize(*value) : std::nullopt;
+      if (!size)
+        return UsageError(program, "--minimum needs a size of 0 or more" +
                                        (value ? ", not '" + *value + "'" : std::string()));
-      current_play = static_cast<int>(line.play_chances.size());
-      line.play_chances.push_back(*chance);
+      line.minimum = *size;
       aggregate_given.any = true;
     } else if (IsOption(arg, "--mp")) {
       const auto value = OptionValue(args, i, "--mp");
@@ -255,6 +264,7 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
       if (arg.size() > name.size()) {  // --print=FILE
         if (arg.size() == name.size() + 1) return UsageError(program, name + " needs a data file");
         add_operand(arg.substr(name.size() + 1));
+        if (play_fault) return UsageError(program, *play_fault);
       }
     } else if (IsOption(arg, "--files-from")) {
       if (line.files_from) return UsageError(program, "--files-from is given twice");
@@ -313,6 +323,10 @@ CommandLine ParseDv927Arguments(const std::vector<std::string>& args) {
   }
   if (const auto fault = Conflict(line, format_given, scale_given))
     return UsageError(program, *fault);
+  if (line.action == Action::kAggregate) {
+    if (const auto fault = plays.Finish()) return UsageError(program, *fault);
+    line.plays = plays.plays();
+  }
   if (const auto fault = AggregateConflict(line, format_given, scale_given, aggregate_given))
     return UsageError(program, *fault);
   return line;
@@ -339,7 +353,8 @@ std::string Dv927Usage() {
          "       dv927 --print FILE.DAT... [--output PATH|FOLDER/|-] [--pdf] [--quiet]\n"
          "       dv927 --estimates FILE.DAT... [--format text|csv|json|jsonl] [--points]\n"
          "       dv927 --graph IMAGE.png|IMAGE.svg|IMAGE.pdf [--scale N] FILE.DAT\n"
-         "       dv927 --aggregate FILE.DAT... [--play CHANCE FILE.DAT...]...\n"
+         "       dv927 --aggregate FILE.DAT... [--play CHANCE [--name NAME] [--in PLAY]\n"
+         "             [--correlation R] FILE.DAT...]... [--minimum SIZE]\n"
          "             [--mp marginal|given-play] [--xlabel TEXT] [--title TEXT]\n"
          "             [--format text|csv|json] [--points]\n"
          "             [--print [--output PATH|-] | --graph IMAGE | --show]\n"
@@ -381,6 +396,15 @@ std::string Dv927Usage() {
          "  --play CHANCE        the files after it share one play that works\n"
          "                       with CHANCE (above 0, at most 1); in --files-from\n"
          "                       a line \"--play CHANCE\" starts a play\n"
+         "  --name NAME          names the play (otherwise it is called by its number)\n"
+         "  --in PLAY            puts the play inside the play named PLAY, given\n"
+         "                       earlier: its files need both to work\n"
+         "  --correlation R      the sizes of the files below the play go up and\n"
+         "                       down together, their normal scores correlated by R\n"
+         "                       (0 to below 1; an inner play keeps at least its\n"
+         "                       outer play's, and that by default)\n"
+         "  --minimum SIZE       a success below SIZE (in the files' amounts) counts\n"
+         "                       as none\n"
          "  --mp READING         marginal (the default: a file's MP is its chance\n"
          "                       of existing at all) or given-play (its chance\n"
          "                       once the play works)\n"

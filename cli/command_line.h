@@ -46,10 +46,12 @@ struct CommandLine {
   int scale = 1;            // --graph with a PNG: each pixel scale x scale
   std::string error;    // kUsageError: the one line for standard error
 
-  // --aggregate: the play of each of data_files (an index into
-  // play_chances; kNoPlay before the first --play).
+  // --aggregate: the play of each of data_files (an index into plays;
+  // kNoPlay before the first --play), and the plays, each after any it
+  // lies in.
   std::vector<int> data_file_plays;
-  std::vector<double> play_chances;
+  std::vector<Play> plays;
+  double minimum = 0;  // --minimum: the smallest size that counts as a success
   MpReading mp_reading = MpReading::kMarginal;
   std::optional<std::string> xlabel;  // the total's X-axis title
   std::optional<std::string> title;

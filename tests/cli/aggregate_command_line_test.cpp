@@ -23,9 +23,38 @@ TEST(AggregateCommandLine, FilesBeforeTheFirstPlayAreUnplayedAndEachPlayHoldsThe
   ASSERT_EQ(line.action, Action::kAggregate) << line.error;
   EXPECT_EQ(line.data_files, (std::vector<std::string>{"A", "B", "C", "D", "E"}));
   EXPECT_EQ(line.data_file_plays, (std::vector<int>{kNoPlay, kNoPlay, 0, 0, 1}));
-  EXPECT_EQ(line.play_chances, (std::vector<double>{0.3, 1}));
+  ASSERT_EQ(line.plays.size(), 2u);
+  EXPECT_EQ(line.plays[0].Chance, 0.3);
+  EXPECT_EQ(line.plays[1].Chance, 1);
+  EXPECT_EQ(line.plays[1].Parent, kNoPlay);
   EXPECT_EQ(line.mp_reading, MpReading::kGivenPlay);
   EXPECT_EQ(line.aggregate_output, AggregateOutput::kTable);
+}
+
+TEST(AggregateCommandLine, PlaysNestByNameAndCarryTheirCorrelation) {
+  const auto line = ParseDv927Arguments(
+      {"--aggregate", "A", "--play", "0.8", "--name", "North Sea", "--correlation", "0.3", "B",
+       "--play", "0.5", "--in", "North Sea", "--correlation=0.6", "C", "--play", "0.9", "--in",
+       "North Sea", "D", "--play", "0.7", "--name=Apart", "E", "--minimum", "12.5"});
+  ASSERT_EQ(line.action, Action::kAggregate) << line.error;
+  EXPECT_EQ(line.data_file_plays, (std::vector<int>{kNoPlay, 0, 1, 2, 3}));
+  ASSERT_EQ(line.plays.size(), 4u);
+  EXPECT_EQ(line.plays[0].Name, "North Sea");
+  EXPECT_EQ(line.plays[0].Correlation, 0.3);
+  EXPECT_EQ(line.plays[1].Parent, 0);
+  EXPECT_EQ(line.plays[1].Correlation, 0.6);
+  EXPECT_EQ(line.plays[1].Name, "");
+  // Without a correlation of its own an inner play keeps its parent's.
+  EXPECT_EQ(line.plays[2].Parent, 0);
+  EXPECT_EQ(line.plays[2].Correlation, 0.3);
+  EXPECT_EQ(line.plays[3].Parent, kNoPlay);
+  EXPECT_EQ(line.plays[3].Correlation, 0);
+  EXPECT_EQ(line.minimum, 12.5);
+  // A play holding only inner plays holds their files.
+  const auto outer = ParseDv927Arguments(
+      {"--aggregate", "--play", "0.8", "--name", "Basin", "--play", "0.5", "--in", "Basin", "A"});
+  ASSERT_EQ(outer.action, Action::kAggregate) << outer.error;
+  EXPECT_EQ(outer.data_file_plays, (std::vector<int>{1}));
 }
 
 TEST(AggregateCommandLine, PrintGraphAndShowSayWhatBecomesOfTheTotalInEitherOrder) {
@@ -77,6 +106,34 @@ TEST(AggregateCommandLine, OptionsOutOfPlaceGiveOneLineNamingTheFault) {
       {{"--aggregate", "A", "--estimates"}, "give only one of"},
       {{"--aggregate", "A", "--format", "jsonl"}, "--format text, csv or json"},
       {{"--show", "A"}, "--show goes after --aggregate"},
+      // The structure of plays.
+      {{"--aggregate", "--play", "0.5", "--in", "B", "A"}, "--in B: no play of that name is given before it"},
+      {{"--aggregate", "--play", "0.5", "--name", "B", "--in", "B", "A"}, "--in B: a play cannot lie inside itself"},
+      {{"--aggregate", "--play", "0.5", "--in", "B", "--name", "B", "A"}, "--in B: a play cannot lie inside itself"},
+      {{"--aggregate", "--play", "0.5", "--name", "B", "A", "--play", "0.5", "--name", "B", "C"},
+       "two plays are named 'B'"},
+      {{"--aggregate", "A", "--name", "B"}, "--name needs a --play before it"},
+      {{"--aggregate", "A", "--in", "B"}, "--in needs a --play before it"},
+      {{"--aggregate", "A", "--correlation", "0.5"}, "--correlation needs a --play before it"},
+      {{"--aggregate", "--play", "0.5", "A", "--name", "B"}, "--name goes right after its --play"},
+      {{"--aggregate", "--play", "0.5", "--correlation", "1", "A"}, "--correlation needs a number from 0 up to but not including 1, not '1'"},
+      {{"--aggregate", "--play", "0.5", "--correlation", "-0.1", "A"}, "not '-0.1'"},
+      {{"--aggregate", "--play", "0.5", "--correlation", "high", "A"}, "not 'high'"},
+      {{"--aggregate", "--play", "0.5", "--correlation", "nan", "A"}, "not 'nan'"},
+      {{"--aggregate", "--play", "0.5", "--correlation"}, "--correlation needs a number"},
+      {{"--aggregate", "--play", "0.5", "--name", "O", "--correlation", "0.6", "A", "--play", "0.5",
+        "--in", "O", "--correlation", "0.4", "B"},
+       "--correlation 0.4 of play 2 is below 0.6 of play 'O' around it"},
+      {{"--aggregate", "--play", "0.5", "--name", "", "A"}, "--name needs a text"},
+      {{"--aggregate", "--play", "0.5", "--name", "X", "--name", "Y", "A"}, "--name is given twice"},
+      {{"--aggregate", "--play", "0.5", "--name", "X"}, "play 'X' holds no data file"},
+      {{"--aggregate", "--play", "0.5", "--play", "0.4", "A"}, "a --play names no data file"},
+      {{"--aggregate", "A", "--minimum", "-1"}, "--minimum needs a size of 0 or more, not '-1'"},
+      {{"--aggregate", "A", "--minimum", "ten"}, "not 'ten'"},
+      {{"--aggregate", "A", "--minimum", "inf"}, "not 'inf'"},
+      {{"--aggregate", "A", "--minimum"}, "--minimum needs a size"},
+      {{"--estimates", "A", "--minimum", "3"}, "go with --aggregate"},
+      {{"--estimates", "A", "--name", "3"}, "--name goes after --aggregate"},
   };
   for (const Case& c : cases) {
     const auto line = ParseDv927Arguments(c.args);
