@@ -69,6 +69,62 @@ double PlayChanceOf(const AggregateTable& table, int play) {
   return table.read.portfolio.Plays[static_cast<std::size_t>(play)].Chance;
 }
 
+const Play& PlayOf(const AggregateTable& table, int play) {
+  return table.read.portfolio.Plays[static_cast<std::size_t>(play)];
+}
+
+std::string Probability(double p) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", p);
+  return text;
+}
+
+// The ks the text table shows of a law: all of a short one; of a long one
+// 0, then a dozen about its most likely k.
+std::vector<std::size_t> ShownCounts(const std::vector<double>& law) {
+  constexpr std::size_t kShown = 12;
+  std::vector<std::size_t> ks;
+  if (law.size() <= kShown) {
+    for (std::size_t k = 0; k < law.size(); ++k) ks.push_back(k);
+    return ks;
+  }
+  std::size_t mode = 0;
+  for (std::size_t k = 1; k < law.size(); ++k)
+    if (law[k] > law[mode]) mode = k;
+  const std::size_t first = std::min(std::max<std::size_t>(mode, kShown / 2) - kShown / 2 + 1,
+                                     law.size() - (kShown - 1));
+  ks.push_back(0);
+  for (std::size_t k = first; k < first + kShown - 1; ++k) ks.push_back(k);
+  return ks;
+}
+
+// The number of successes: P(K = k) and P(K >= k) for the ks shown.
+void SuccessRows(std::string& out, const std::vector<double>& law) {
+  const std::vector<std::size_t> ks = ShownCounts(law);
+  std::vector<double> at_least(law.size() + 1, 0.0);
+  for (std::size_t k = law.size(); k-- > 0;) at_least[k] = at_least[k + 1] + law[k];
+  std::string k_row = "  Successes k     ", equal = "  P(K = k)        ", more = "  P(K >= k)       ";
+  for (std::size_t i = 0; i < ks.size(); ++i) {
+    const bool gap = i > 0 && ks[i] != ks[i - 1] + 1;
+    const std::size_t width = gap ? 11 : 8;
+    k_row += RightAligned((gap ? "... " : "") + std::to_string(ks[i]), width);
+    equal += RightAligned(Probability(law[ks[i]]), width);
+    more += RightAligned(Probability(std::min(at_least[ks[i]], 1.0)), width);
+  }
+  out += k_row + "\n" + equal + "\n" + more + "\n";
+}
+
+std::string PlayHeading(const AggregateTable& table, const TotalEstimates& total) {
+  if (total.Play == kNoPlay)
+    return "Total " + std::to_string(total.Curve) + ": curve " + std::to_string(total.Curve) +
+           " of " + std::to_string(total.Prospects) +
+           (total.Prospects == 1 ? " data file" : " data files");
+  return Shown(PlayCalled(table.read.portfolio, total.Play)) + ", total " +
+         std::to_string(total.Curve) + ": curve " + std::to_string(total.Curve) + " of " +
+         std::to_string(total.Prospects) + (total.Prospects == 1 ? " data file" : " data files") +
+         " below it";
+}
+
 std::string Text(const AggregateTable& table, bool points) {
   const int power = table.shown.ScalePower;
   const GraphSpec& spec = table.shown.Spec;
@@ -85,26 +141,44 @@ std::string Text(const AggregateTable& table, bool points) {
                          ? "marginal: a file's chance of existing at all"
                          : "given-play: a played file's chance once its play works") +
          "\n";
-  const auto& plays = table.read.portfolio.Plays;
-  for (std::size_t p = 0; p < plays.size(); ++p)
-    out += "Play " + std::to_string(p + 1) + "     works with chance " +
-           FormatValue(plays[p].Chance) + "\n";
+  const Portfolio& portfolio = table.read.portfolio;
+  const auto& plays = portfolio.Plays;
+  for (std::size_t p = 0; p < plays.size(); ++p) {
+    const Play& play = plays[p];
+    const int index = static_cast<int>(p);
+    std::string line = Padded("Play " + std::to_string(p + 1), 11);
+    if (!play.Name.empty()) line += "'" + Shown(play.Name) + "' ";
+    if (play.Parent != kNoPlay) line += "in play " + std::to_string(play.Parent + 1) + ", ";
+    line += "works with chance " + FormatValue(play.Chance);
+    if (play.Parent != kNoPlay)
+      line += " (" + FormatValue(ChainChance(portfolio, index)) + " with the plays around it)";
+    if (play.Correlation > 0) line += "; sizes correlated " + FormatValue(play.Correlation);
+    out += line + "\n";
+  }
+  const bool minimum = portfolio.Minimum > 0;
+  if (minimum)
+    out += "Minimum    a success below " + FormatValue(InDisplayUnits(portfolio.Minimum, power)) +
+           " counts as none\n";
 
-  out += "\n  Play  Curve         MP   Cond mean Uncond mean   Share  Data file\n";
+  out += "\n  Play  Curve         MP   Cond mean Uncond mean" +
+         std::string(minimum ? "    Comm MP   Comm mean" : "") + "   Share  Data file\n";
   for (const TermRow& row : table.rows) {
     out += RightAligned(row.Play == kNoPlay ? "-" : std::to_string(row.Play + 1), 6) +
            RightAligned(std::to_string(row.Curve), 7) + RightAligned(FormatValue(row.MP), 11) +
            RightAligned(FormatValue(InDisplayUnits(row.CondMean, power)), 12) +
-           RightAligned(FormatValue(InDisplayUnits(row.UncondMean, power)), 12) +
-           RightAligned(Percent(row.Share), 8) + "  " + Shown(FileOf(table, row).name) + "\n";
+           RightAligned(FormatValue(InDisplayUnits(row.UncondMean, power)), 12);
+    if (minimum)
+      out += RightAligned(FormatValue(row.CommercialMP), 11) +
+             RightAligned(FormatValue(InDisplayUnits(row.CommercialMean, power)), 12);
+    out += RightAligned(Percent(row.Share), 8) + "  " + Shown(FileOf(table, row).name) + "\n";
   }
 
-  for (const TotalEstimates& total : table.totals) {
-    out += "\nTotal " + std::to_string(total.Curve) + ": curve " + std::to_string(total.Curve) +
-           " of " + std::to_string(total.Prospects) +
-           (total.Prospects == 1 ? " data file" : " data files") + "\n";
+  for (const auto* totals : {&table.totals, &table.play_totals})
+    for (const TotalEstimates& total : *totals) {
+    out += "\n" + PlayHeading(table, total) + "\n";
     out += "  Chance of at least one success " + FormatValue(total.PAny) + "\n";
     out += "  Expected successes             " + FormatValue(total.ExpectedSuccesses) + "\n";
+    SuccessRows(out, total.Successes);
     out += "                       Conditional  Unconditional\n";
     const Side cond = Conditional(total, power);
     const Side uncond = Unconditional(total, power);
@@ -134,7 +208,7 @@ std::string Text(const AggregateTable& table, bool points) {
 
 std::string CsvHeader(bool points) {
   return "row,file,host_path,play,play_chance,curve,scale,MP,Share,Prospects,ExpectedSuccesses,"
-         "PAny" + EstimateColumns(points) + "\n";
+         "PAny" + EstimateColumns(points) + ",play_name,CommercialMP,CommercialMean\n";
 }
 
 std::string CsvSide(const Side& side) {
@@ -163,19 +237,32 @@ std::string Csv(const AggregateTable& table, bool points) {
            ShortestNumber(row.Share) + ",,,";
     out += "," + ShortestNumber(InDisplayUnits(row.CondMean, power)) + empty_side;
     out += "," + ShortestNumber(InDisplayUnits(row.UncondMean, power)) + empty_side;
-    out += empty_points + "\n";
+    out += empty_points + ",";
+    if (row.Play != kNoPlay) out += CsvField(Utf8(PlayOf(table, row.Play).Name));
+    out += "," + ShortestNumber(row.CommercialMP) + "," +
+           ShortestNumber(InDisplayUnits(row.CommercialMean, power)) + "\n";
   }
-  for (const TotalEstimates& total : table.totals) {
-    out += "total,,,,," + std::to_string(total.Curve) + "," + scale + ",,1," +
-           std::to_string(total.Prospects) + "," + ShortestNumber(total.ExpectedSuccesses) + "," +
-           ShortestNumber(total.PAny);
-    out += CsvSide(Conditional(total, power)) + CsvSide(Unconditional(total, power));
-    if (points) {
-      for (const double x : total.CurveX) out += "," + ShortestNumber(InDisplayUnits(x, power));
-      for (const double p : total.CurveProb) out += "," + ShortestNumber(p);
+  // The portfolio's totals, then each play's, its number and name in the
+  // columns of a file's play.
+  for (const auto* totals : {&table.totals, &table.play_totals})
+    for (const TotalEstimates& total : *totals) {
+      out += "total,,,";
+      if (total.Play != kNoPlay)
+        out += std::to_string(total.Play + 1) + "," + ShortestNumber(PlayChanceOf(table, total.Play));
+      else
+        out += ",";
+      out += "," + std::to_string(total.Curve) + "," + scale + ",,1," +
+             std::to_string(total.Prospects) + "," + ShortestNumber(total.ExpectedSuccesses) + "," +
+             ShortestNumber(total.PAny);
+      out += CsvSide(Conditional(total, power)) + CsvSide(Unconditional(total, power));
+      if (points) {
+        for (const double x : total.CurveX) out += "," + ShortestNumber(InDisplayUnits(x, power));
+        for (const double p : total.CurveProb) out += "," + ShortestNumber(p);
+      }
+      out += ",";
+      if (total.Play != kNoPlay) out += CsvField(Utf8(PlayOf(table, total.Play).Name));
+      out += ",,\n";
     }
-    out += "\n";
-  }
   return out;
 }
 
@@ -198,10 +285,18 @@ std::string Json(const AggregateTable& table, bool points) {
                     ", \"subtitle\": " + JsonString(spec.Subtitle) +
                     ", \"xlabel\": " + JsonString(table.read.xlabel) +
                     ", \"scale\": " + JsonString(table.shown.ScaleWord) + ",\n \"mp\": \"" +
-                    MpReadingName(portfolio.Reading) + "\", \"plays\": [";
-  for (std::size_t p = 0; p < portfolio.Plays.size(); ++p)
+                    MpReadingName(portfolio.Reading) +
+                    "\", \"minimum\": " + JsonNumber(InDisplayUnits(portfolio.Minimum, power)) +
+                    ", \"plays\": [";
+  for (std::size_t p = 0; p < portfolio.Plays.size(); ++p) {
+    const Play& play = portfolio.Plays[p];
     out += (p ? ", " : "") + std::string("{\"play\": ") + std::to_string(p + 1) +
-           ", \"chance\": " + JsonNumber(portfolio.Plays[p].Chance) + "}";
+           ", \"name\": " + (play.Name.empty() ? std::string("null") : JsonString(play.Name)) +
+           ", \"in\": " +
+           (play.Parent == kNoPlay ? std::string("null") : std::to_string(play.Parent + 1)) +
+           ", \"chance\": " + JsonNumber(play.Chance) +
+           ", \"correlation\": " + JsonNumber(play.Correlation) + "}";
+  }
   out += "],\n \"files\": [";
   // One object per file with its curves, as --estimates lists them.
   int open_file = -1;
@@ -221,14 +316,27 @@ std::string Json(const AggregateTable& table, bool points) {
     out += "{\"curve\": " + std::to_string(row.Curve) + ", \"MP\": " + JsonNumber(row.MP) +
            ", \"conditional_mean\": " + JsonNumber(InDisplayUnits(row.CondMean, power)) +
            ", \"unconditional_mean\": " + JsonNumber(InDisplayUnits(row.UncondMean, power)) +
+           ", \"commercial_MP\": " + JsonNumber(row.CommercialMP) +
+           ", \"commercial_mean\": " + JsonNumber(InDisplayUnits(row.CommercialMean, power)) +
            ", \"share\": " + JsonNumber(row.Share) + "}";
   }
   if (open_file >= 0) out += "]}";
   out += "],\n \"totals\": [";
-  for (std::size_t k = 0; k < table.totals.size(); ++k) {
-    const TotalEstimates& total = table.totals[k];
+  // The portfolio's totals ("play": null), then each play's, by its name,
+  // or by its number where it has none.
+  std::vector<const TotalEstimates*> totals;
+  for (const TotalEstimates& total : table.totals) totals.push_back(&total);
+  for (const TotalEstimates& total : table.play_totals) totals.push_back(&total);
+  for (std::size_t k = 0; k < totals.size(); ++k) {
+    const TotalEstimates& total = *totals[k];
+    std::string play = "null";
+    if (total.Play != kNoPlay) {
+      const std::string& name = PlayOf(table, total.Play).Name;
+      play = name.empty() ? std::to_string(total.Play + 1) : JsonString(name);
+    }
     const Side uncond = Unconditional(total, power);
-    out += (k ? ",\n  " : "\n  ") + std::string("{\"curve\": ") + std::to_string(total.Curve) +
+    out += (k ? ",\n  " : "\n  ") + std::string("{\"play\": ") + play +
+           ", \"curve\": " + std::to_string(total.Curve) +
            ", \"prospects\": " + std::to_string(total.Prospects) +
            ", \"expected_successes\": " + JsonNumber(total.ExpectedSuccesses) +
            ", \"p_any\": " + JsonNumber(total.PAny) + ", \"mean\": " + JsonNumber(uncond.mean) +
@@ -237,7 +345,10 @@ std::string Json(const AggregateTable& table, bool points) {
            ", \"sd\": " + JsonNumber(uncond.sd) +
            ", \"estimated_error\": " + JsonNumber(total.EstimatedError) +
            ",\n   \"conditional\": " + JsonSide(Conditional(total, power)) +
-           ",\n   \"unconditional\": " + JsonSide(uncond);
+           ",\n   \"unconditional\": " + JsonSide(uncond) + ",\n   \"successes\": [";
+    for (std::size_t n = 0; n < total.Successes.size(); ++n)
+      out += (n ? ", [" : "[") + std::to_string(n) + ", " + JsonNumber(total.Successes[n]) + "]";
+    out += "]";
     if (points) {
       out += ",\n   \"points\": [";
       for (std::size_t p = 0; p < kCurvePoints; ++p)
@@ -257,6 +368,18 @@ double InDisplayUnits(double amount, int scale_power) {
   for (int n = scale_power; n > 0; n -= 3) amount /= 1000;
   for (int n = scale_power; n < 0; n += 3) amount *= 1000;
   return amount;
+}
+
+std::string PlayCalled(const Portfolio& portfolio, int play) {
+  const std::string& name = portfolio.Plays[static_cast<std::size_t>(play)].Name;
+  return "Play " + std::to_string(play + 1) + (name.empty() ? "" : " '" + name + "'");
+}
+
+std::string PlayPath(const Portfolio& portfolio, int play) {
+  std::string path;
+  for (; play != kNoPlay; play = portfolio.Plays[static_cast<std::size_t>(play)].Parent)
+    path = std::to_string(play + 1) + (path.empty() ? "" : "/" + path);
+  return path;
 }
 
 std::string AggregateText(const AggregateTable& table, EstimatesFormat format, bool points) {

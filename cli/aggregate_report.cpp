@@ -20,16 +20,25 @@ namespace {
 
 constexpr std::size_t kDeviceNameLength = 10;
 
-// The pages after the first line: the summary and the graph of the total,
-// then the files.
-platform::DosError WritePages(LineSink& sink, platform::Clock& clock, TotalReport& report) {
-  GraphSpec& spec = report.shown.Spec;
-  const GraphResults& results = report.shown.Results;
-  if (const auto error = WriteSummaryPage(sink, clock, report.name, spec, results);
+platform::DosError WriteTotalPages(LineSink& sink, platform::Clock& clock, const std::string& name,
+                                   DisplayRecords& shown) {
+  if (const auto error = WriteSummaryPage(sink, clock, name, shown.Spec, shown.Results);
       error != platform::DosError::kNone)
     return error;
-  if (const auto error = WriteGraphPage(sink, spec, results); error != platform::DosError::kNone)
+  return WriteGraphPage(sink, shown.Spec, shown.Results);
+}
+
+// The pages after the first line: the summary and the graph of the total
+// and of each play's, then the files.
+platform::DosError WritePages(LineSink& sink, platform::Clock& clock, TotalReport& report) {
+  if (const auto error = WriteTotalPages(sink, clock, report.name, report.shown);
+      error != platform::DosError::kNone)
     return error;
+  for (PlayPages& play : report.plays)
+    if (const auto error = WriteTotalPages(sink, clock, play.name, play.shown);
+        error != platform::DosError::kNone)
+      return error;
+  GraphSpec& spec = report.shown.Spec;
   return WriteFilesPages(sink, clock, spec.Title, UpperCase(spec.Xlabel), report.files);
 }
 

@@ -1,6 +1,7 @@
 // dv927 --aggregate --print: the report of a total in the form of a file's
 // (its summary page and graph page, the totals' curves in place of a
-// file's), then the pages that list the files. To the printer DVPRPORT
+// file's), the same two pages for each play's total, then the pages that
+// list the files. To the printer DVPRPORT
 // names, or with --output to a host path (a PDF for .pdf) or "-".
 #pragma once
 
@@ -17,9 +18,16 @@
 
 namespace dorvak::cli {
 
+// A play's pages: its total's summary and graph, drawn as the portfolio's.
+struct PlayPages {
+  std::string name;  // as the summary page calls it
+  DisplayRecords shown;
+};
+
 struct TotalReport {
   std::string name;  // what the report and its "where it went" line call it
   DisplayRecords shown;
+  std::vector<PlayPages> plays;
   std::vector<FilesPageRow> files;
   std::vector<std::string> data_paths;  // the data files, never to be written over
 };

@@ -30,9 +30,39 @@ std::string Plural(std::size_t n, const std::string& one, const std::string& man
 }
 
 std::string Subtitle(const Assessments& read) {
-  return Plural(read.files.size(), "data file", "data files") + ", " +
-         Plural(read.portfolio.Plays.size(), "play", "plays") + "; MP read as " +
-         (read.portfolio.Reading == MpReading::kMarginal ? "marginal" : "given the play");
+  std::string subtitle = Plural(read.files.size(), "data file", "data files") + ", " +
+                         Plural(read.portfolio.Plays.size(), "play", "plays") + "; MP read as " +
+                         (read.portfolio.Reading == MpReading::kMarginal ? "marginal" : "given the play");
+  if (read.portfolio.Minimum > 0) subtitle += "; minimum " + FormatValue(read.portfolio.Minimum);
+  return subtitle;
+}
+
+// What a play's pages say of it: where it lies, its chance and correlation.
+std::string PlaySubtitle(const Portfolio& portfolio, int play, int prospects) {
+  const Play& p = portfolio.Plays[static_cast<std::size_t>(play)];
+  std::string subtitle;
+  if (p.Parent != kNoPlay) subtitle += "in play " + std::to_string(p.Parent + 1) + ", ";
+  subtitle += "chance " + FormatValue(p.Chance);
+  if (p.Parent != kNoPlay) subtitle += " (" + FormatValue(ChainChance(portfolio, play)) + " in all)";
+  if (p.Correlation > 0) subtitle += ", sizes correlated " + FormatValue(p.Correlation);
+  return subtitle + "; " + Plural(static_cast<std::size_t>(prospects), "data file", "data files");
+}
+
+// Each play's pages; a play whose total has nothing to draw has none.
+std::vector<PlayPages> PlaysPages(const Assessments& read, const TotalsOutcome& outcome) {
+  std::vector<PlayPages> pages;
+  for (int play = 0; play < static_cast<int>(read.portfolio.Plays.size()); ++play) {
+    std::vector<TotalEstimates> totals;
+    for (const TotalEstimates& total : outcome.PlayTotals)
+      if (total.Play == play) totals.push_back(total);
+    if (totals.empty()) continue;
+    const std::string name = PlayCalled(read.portfolio, play);
+    PlayPages page{name, ToDisplayRecords(totals, name,
+                                          PlaySubtitle(read.portfolio, play, totals[0].Prospects),
+                                          read.xlabel)};
+    if (page.shown.Outcome == ScaleOutcome::kScaled) pages.push_back(std::move(page));
+  }
+  return pages;
 }
 
 std::vector<FilesPageRow> FilesRows(const Assessments& read, const std::vector<TermRow>& rows,
@@ -45,9 +75,7 @@ std::vector<FilesPageRow> FilesRows(const Assessments& read, const std::vector<T
     r.file_name = read.files[static_cast<std::size_t>(
                                  read.term_files[static_cast<std::size_t>(row.Term)])]
                       .name;
-    if (row.Play != kNoPlay)
-      r.play = std::to_string(row.Play + 1) + " (" +
-               FormatValue(read.portfolio.Plays[static_cast<std::size_t>(row.Play)].Chance) + ")";
+    r.play = PlayPath(read.portfolio, row.Play);
     r.curve = row.Curve;
     r.mp = row.MP;
     const auto shown = [&](double amount) { return InDisplayUnits(amount, power); };
@@ -101,7 +129,8 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   switch (line.aggregate_output) {
     case AggregateOutput::kTable: {
       const std::string text =
-          AggregateText({read, outcome.Totals, rows, shown}, line.format, line.points);
+          AggregateText({read, outcome.Totals, outcome.PlayTotals, rows, shown}, line.format,
+                        line.points);
       if (std::fwrite(text.data(), 1, text.size(), streams.out) != text.size() ||
           std::fflush(streams.out) != 0)
         return Say(err, kExitOutputFailed,
@@ -109,7 +138,8 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
       return kExitDone;
     }
     case AggregateOutput::kPrint: {
-      TotalReport report{title, shown, FilesRows(read, rows, shown.ScalePower), {}};
+      TotalReport report{title, shown, PlaysPages(read, outcome),
+                         FilesRows(read, rows, shown.ScalePower), {}};
       for (const AssessedFile& file : read.files) report.data_paths.push_back(file.host_path);
       return PrintTotalReport(line, environment, files, clock, streams, report);
     }
