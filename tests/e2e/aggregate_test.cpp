@@ -1,10 +1,12 @@
 // dv927 --aggregate end to end: the total of the sample files in each
-// format, read back; its report through Ghostscript; its graph in a
-// pseudo-terminal; every refusal with its exit code and nothing on standard
-// output; a list of 10,000 names on standard input.
+// format, read back; plays inside plays, correlated sizes and a minimum
+// size, in arguments and in a list; its report through Ghostscript; its
+// graph in a pseudo-terminal; every refusal with its exit code and nothing
+// on standard output; a list of 10,000 names on standard input.
 #include <gtest/gtest.h>
 
 #include <cmath>       // for fabs
+#include <cstdio>      // for popen
 #include <filesystem>  // for path, copy_file, create_hard_link
 #include <fstream>     // for ofstream
 #include <map>         // for map
@@ -57,7 +59,48 @@ class Aggregate : public testing::Test, protected testing_support::SampleHome {
     fs::copy_file(work_ / "TEST1.DAT", work_ / "LOCKED.DAT");
     fs::permissions(work_ / "LOCKED.DAT", fs::perms::none);
   }
+
+  // Eight prospects of one X title, P1 to P8: MP, shift, F95 and F05.
+  void WriteProspects() {
+    const char* curves[] = {"0.5\r\n0\r\n8\r\n90", "0.6\r\n1\r\n3\r\n40", "0.3\r\n0\r\n5\r\n70",
+                            "0.35\r\n0\r\n12\r\n150", "0.4\r\n0\r\n2\r\n30", "0.7\r\n0\r\n20\r\n200",
+                            "0.5\r\n2\r\n6\r\n60", "0.5\r\n0\r\n4\r\n50"};
+    for (int i = 0; i < 8; ++i)
+      home_.Write("WORK/P" + std::to_string(i + 1) + ".DAT",
+                  "DORVAK92.7\r\nP" + std::to_string(i + 1) + "\r\n\r\nMMBO\r\n1\r\n" +
+                      curves[i] + "\r\n");
+  }
 };
+
+// The structure of the examples: P8 alone; a basin of P1 and P2 holding a
+// fairway of P3 to P5; an unnamed play of P6 and P7.
+const std::vector<std::string> kStructure = {
+    "P8", "--play", "0.7", "--name", "Basin", "--correlation", "0.2", "P1", "P2",
+    "--play", "0.6", "--name", "Fairway", "--in", "Basin", "--correlation", "0.6", "P3", "P4", "P5",
+    "--play", "0.8", "P6", "P7"};
+constexpr const char* kStructureList =
+    "P8\n--play 0.7\n--name Basin\n--correlation 0.2\nP1\nP2\n--play 0.6\n--name Fairway\n"
+    "--in Basin\n--correlation 0.6\nP3\nP4\nP5\n--play 0.8\nP6\nP7\n";
+
+// The text Ghostscript reads off the pages of a report, and their number.
+struct PageText {
+  std::string text;
+  int pages = 0;
+};
+PageText ReadPages(const fs::path& ps) {
+  PageText read;
+  const std::string command =
+      "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=txtwrite -sOutputFile=- '" + ps.string() + "'";
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) read.text.append(buffer, n);
+    ::pclose(pipe);
+  }
+  for (std::size_t at = 0; (at = read.text.find("DORVAK 92.7", at)) != std::string::npos; ++at)
+    ++read.pages;
+  return read;
+}
 
 TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   const ProgramResult j = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "json",
@@ -126,6 +169,107 @@ TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
   EXPECT_DOUBLE_EQ(apart["p_any"].get<double>(), alone["p_any"].get<double>());
 }
 
+TEST_F(Aggregate, PlaysInsidePlaysGiveATotalForEveryPlayInEveryFormat) {
+  WriteProspects();
+  std::vector<std::string> args = {"--aggregate", "--minimum", "25", "--format", "json",
+                                   "--method", "montecarlo", "--samples", "200000"};
+  args.insert(args.end(), kStructure.begin(), kStructure.end());
+  const ProgramResult j = RunDv927(args);
+  ASSERT_EQ(j.exit_code, 0) << j.err;
+  const json total = json::parse(j.out);
+  ASSERT_EQ(total["plays"].size(), 3u);
+  EXPECT_EQ(total["plays"][1]["name"], "Fairway");
+  EXPECT_EQ(total["plays"][1]["in"], 1);
+  EXPECT_EQ(total["plays"][1]["correlation"], 0.6);
+  EXPECT_TRUE(total["plays"][2]["name"].is_null());
+  EXPECT_EQ(total["minimum"], 25);
+  // The portfolio's total, then each play's: by name, or by number unnamed.
+  const json& totals = total["totals"];
+  ASSERT_EQ(totals.size(), 4u);
+  EXPECT_TRUE(totals[0]["play"].is_null());
+  EXPECT_EQ(totals[1]["play"], "Basin");
+  EXPECT_EQ(totals[2]["play"], "Fairway");
+  EXPECT_EQ(totals[3]["play"], 3);
+  EXPECT_EQ(totals[1]["prospects"], 5);  // the fairway's files are the basin's too
+  // Each total's mean is its files' commercial means; its count law sums to 1.
+  std::map<int, double> file_mean;  // by the file's innermost play (0: none)
+  for (const json& file : total["files"]) {
+    const json& curve = file["curves"][0];
+    EXPECT_LT(curve["commercial_MP"].get<double>(), curve["MP"].get<double>());
+    file_mean[file["play"].is_null() ? 0 : file["play"].get<int>()] +=
+        curve["commercial_mean"].get<double>();
+  }
+  const double all = file_mean[0] + file_mean[1] + file_mean[2] + file_mean[3];
+  const double want[] = {all, file_mean[1] + file_mean[2], file_mean[2], file_mean[3]};
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(totals[k]["mean"].get<double>(), want[k], 1e-9 * want[k]);
+    double sum = 0, mean = 0;
+    for (const json& pair : totals[k]["successes"]) {
+      sum += pair[1].get<double>();
+      mean += pair[0].get<double>() * pair[1].get<double>();
+    }
+    EXPECT_NEAR(sum, 1, 1e-9);
+    EXPECT_NEAR(mean, totals[k]["expected_successes"].get<double>(), 1e-8);
+    EXPECT_NEAR(1 - totals[k]["successes"][0][1].get<double>(), totals[k]["p_any"].get<double>(), 1e-9);
+  }
+
+  // The same plays in a list, the minimum as csv: a row per play's total.
+  home_.Write("WORK/list", kStructureList);
+  const ProgramResult c = RunDv927({"--aggregate", "--files-from", "list", "--format", "csv",
+                                    "--minimum", "25", "--method", "montecarlo", "--samples", "200000"});
+  ASSERT_EQ(c.exit_code, 0) << c.err;
+  const auto rows = Lines(c.out);
+  ASSERT_EQ(rows.size(), 1u + 8u + 4u);
+  const auto header = CsvFields(rows[0]);
+  std::map<std::string, std::size_t> column;
+  for (std::size_t k = 0; k < header.size(); ++k) column[header[k]] = k;
+  for (const auto& row : rows) ASSERT_EQ(CsvFields(row).size(), header.size()) << row;
+  const auto fairway = CsvFields(rows[11]);
+  EXPECT_EQ(fairway[column["row"]], "total");
+  EXPECT_EQ(fairway[column["play"]], "2");
+  EXPECT_EQ(fairway[column["play_name"]], "Fairway");
+  EXPECT_EQ(std::stod(fairway[column["UncondMean"]]), totals[2]["mean"].get<double>());
+  EXPECT_EQ(CsvFields(rows[4])[column["play_name"]], "Fairway");  // P3's row
+  EXPECT_EQ(std::stod(CsvFields(rows[4])[column["CommercialMP"]]),
+            total["files"][3]["curves"][0]["commercial_MP"].get<double>());
+
+  // The text table: a block per play, named, with its count of successes.
+  args = {"--aggregate", "--minimum", "25"};
+  args.insert(args.end(), kStructure.begin(), kStructure.end());
+  const ProgramResult text = RunDv927(args);
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  for (const char* said : {"Play 2     'Fairway' in play 1, works with chance 0.6 (0.42 with the plays around it); sizes correlated 0.6",
+                           "Minimum    a success below 25 counts as none", "Comm MP   Comm mean",
+                           "\nPlay 1 'Basin', total 1: curve 1 of 5 data files below it\n",
+                           "\nPlay 3, total 1: curve 1 of 2 data files below it\n",
+                           "  Successes k            0       1       2\n"})
+    EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+TEST_F(Aggregate, CorrelationWidensTheSpreadAndANestedPlayLowersTheChanceOfASuccess) {
+  WriteProspects();
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--aggregate", "--format", "json", "--method", "montecarlo",
+                               "--samples", "1000000"});
+    const ProgramResult r = RunDv927(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return json::parse(r.out)["totals"][0];
+  };
+  const json apart = run({"--play", "0.7", "--name", "B", "P1", "P2", "P3", "P4"});
+  const json close = run({"--play", "0.7", "--name", "B", "--correlation", "0.8", "P1", "P2", "P3", "P4"});
+  EXPECT_NEAR(close["mean"].get<double>(), apart["mean"].get<double>(), 1e-9 * apart["mean"].get<double>());
+  EXPECT_GT(close["sd"].get<double>(), apart["sd"].get<double>() * 1.1);
+  const auto spread = [](const json& t) {
+    return t["conditional"]["fractiles"]["F05"].get<double>() - t["conditional"]["fractiles"]["F95"].get<double>();
+  };
+  EXPECT_GT(spread(close), spread(apart) * 1.1);
+  // P3 and P4 in a play of chance 0.6 inside it: the same marginal chances.
+  const json inner = run({"--play", "0.7", "--name", "B", "P1", "P2", "--play", "0.6", "--in", "B", "P3", "P4"});
+  EXPECT_NEAR(inner["mean"].get<double>(), apart["mean"].get<double>(), 1e-9 * apart["mean"].get<double>());
+  EXPECT_LT(inner["p_any"].get<double>(), apart["p_any"].get<double>());
+}
+
 TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput) {
   struct Case {
     std::vector<std::string> args;
@@ -148,6 +292,26 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
       {{}, 2, "--aggregate needs a data file"},
       {{"TEST1", "--show", kXlabel}, 2, "--show: "},
       {{"TEST1", "--print", "--points"}, 2, "--format and --points go with"},
+      // The structure of plays.
+      {{"--play", "0.5", "--in", "X", "TEST1"}, 2, "--in X: no play of that name is given before it"},
+      {{"--play", "0.5", "--name", "X", "--in", "X", "TEST1"}, 2, "--in X: a play cannot lie inside itself"},
+      {{"--play", "0.5", "--name", "X", "TEST1", "--play", "0.5", "--name", "X", "TEST2"}, 2,
+       "two plays are named 'X'"},
+      {{"TEST1", "--name", "X"}, 2, "--name needs a --play before it"},
+      {{"TEST1", "--in", "X"}, 2, "--in needs a --play before it"},
+      {{"TEST1", "--correlation", "0.3"}, 2, "--correlation needs a --play before it"},
+      {{"--play", "0.5", "--correlation", "1", "TEST1"}, 2, "--correlation needs a number from 0 up to but not including 1, not '1'"},
+      {{"--play", "0.5", "--correlation", "-0.2", "TEST1"}, 2, "not '-0.2'"},
+      {{"--play", "0.5", "--correlation", "half", "TEST1"}, 2, "not 'half'"},
+      {{"--play", "0.5", "--name", "O", "--correlation", "0.5", "TEST1", "--play", "0.5", "--in", "O",
+        "--correlation", "0.2", "TEST2"},
+       2, "--correlation 0.2 of play 2 is below 0.5 of play 'O' around it"},
+      {{"TEST1", "--minimum", "-3"}, 2, "--minimum needs a size of 0 or more, not '-3'"},
+      {{"TEST1", "--minimum", "big"}, 2, "not 'big'"},
+      {{"--play", "0.5", "--play", "0.5", "TEST1"}, 2, "a --play names no data file after it"},
+      {{"--play", "0.5", "--name", "empty", "--play", "0.5", "TEST1"}, 2, "play 'empty' holds no data file"},
+      {{"--play", "1", "--name", "O", "TEST1", "--play", "0.6", "--in", "O", "TEST2", kXlabel}, 1,
+       "TEST2.DAT: curve 1's marginal probability 1 is above the chance of its plays together 0.6"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -167,6 +331,37 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
   EXPECT_NE(listed.err.find("list: --play needs a chance above 0 and at most 1, not '2'"),
             std::string::npos)
       << listed.err;
+  // The same faults in a list: exit 2, one line naming the list and the fault.
+  const std::pair<const char*, const char*> lists[] = {
+      {"--play 0.5\n--play 0.6\nTEST1\n", "list: the play before it names no data file"},
+      {"TEST1\n--play 0.5\n", "list: its last play names no data file"},
+      {"--play 0.5\n--name B\n--in B\nTEST1\n", "list: --in B: a play cannot lie inside itself"},
+      {"--play 0.5\n--in Nowhere\nTEST1\n", "list: --in Nowhere: no play of that name is given before it"},
+      {"--play 0.5\n--name B\nTEST1\n--play 0.5\n--name B\nTEST2\n", "list: two plays are named 'B'"},
+      {"TEST1\n--name B\n", "list: --name needs a --play before it"},
+      {"--play 0.5\nTEST1\n--correlation 0.3\nTEST2\n", "list: --correlation goes right after its --play"},
+      {"--play 0.5\n--correlation 1.5\nTEST1\n", "list: --correlation needs a number from 0 up to but not including 1, not '1.5'"},
+      {"--play 0.5\n--name O\n--correlation 0.4\nTEST1\n--play 0.5\n--in O\n--correlation 0.1\nTEST2\n",
+       "list: --correlation 0.1 of play 2 is below 0.4 of play 'O' around it"},
+      {"--play 0.5\n--name\nTEST1\n", "list: --name needs a text"},
+  };
+  for (const auto& [list, said] : lists) {
+    SCOPED_TRACE(said);
+    home_.Write("WORK/list", list);
+    const ProgramResult r =
+        RunDv927({"--aggregate", "--files-from", "list", kXlabel, "--mp", "given-play"});
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(OwnLines(r.err), 1) << r.err;
+  }
+  // A list's play may lie inside a play of the command line.
+  home_.Write("WORK/list", "--play 0.5\n--in Outer\nTEST2\n");
+  const ProgramResult inside =
+      RunDv927({"--aggregate", "--play", "1", "--name", "Outer", "TEST1", "--files-from", "list",
+                kXlabel, "--format", "json", "--mp", "given-play"});
+  ASSERT_EQ(inside.exit_code, 0) << inside.err;
+  EXPECT_EQ(json::parse(inside.out)["plays"][1]["in"], 1);
 }
 
 TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
@@ -183,6 +378,43 @@ TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   const auto rendered = report_test::RunGhostscript(work_ / "total.ps");
   EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_EQ(rendered.pages, 3);  // summary, graph, files
+}
+
+TEST_F(Aggregate, PrintedReportHasAPageOfSummaryAndOfGraphForEveryPlay) {
+  WriteProspects();
+  std::vector<std::string> args = {"--aggregate", "--minimum", "25", "--print", "--output",
+                                   "plays.ps", "--title", "Eight prospects"};
+  args.insert(args.end(), kStructure.begin(), kStructure.end());
+  const ProgramResult r = RunDv927(args);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const PageText read = ReadPages(work_ / "plays.ps");
+  // The summaries of the total and of each play, and the files, carry the
+  // headline (the graph pages do not).
+  EXPECT_EQ(read.pages, 1 + 3 + 1) << read.text;
+  for (const char* said : {"Play 1 \u2019Basin\u2019", "Play 2 \u2019Fairway\u2019", "Play 3",
+                           "in play 1, chance 0.6 (0.42 in all), sizes correlated 0.6; 3 data files",
+                           "chance 0.8; 2 data files", "minimum 25", "Files, page 1 of 1"})
+    EXPECT_NE(read.text.find(said), std::string::npos) << said << "\n" << read.text;
+  // The files page numbers the plays from 1, as the table does, with each
+  // file's path of plays.
+  const std::size_t files = read.text.find("Files, page 1 of 1");
+  ASSERT_NE(files, std::string::npos);
+  const std::string page = read.text.substr(files);
+  const auto play_of = [&](const std::string& file) {
+    const std::size_t at = page.find(file);
+    if (at == std::string::npos) return std::string("missing");
+    std::istringstream line(page.substr(at + file.size()));
+    std::string play;
+    line >> play;
+    return play;
+  };
+  EXPECT_EQ(play_of("P8.DAT"), "-");
+  EXPECT_EQ(play_of("P1.DAT"), "1");
+  EXPECT_EQ(play_of("P4.DAT"), "1/2");
+  EXPECT_EQ(play_of("P7.DAT"), "3");
+  const auto rendered = report_test::RunGhostscript(work_ / "plays.ps");
+  EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
+  EXPECT_EQ(rendered.pages, 9);
 }
 
 TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {

@@ -67,6 +67,21 @@ RiskedTerm Bad(double mp, double sigma, double shift, int curve = 1) {
   return t;
 }
 
+// A portfolio whose plays are changed after it is made.
+Portfolio WithPlays(std::vector<RiskedTerm> terms, std::vector<Play> plays, double minimum = 0) {
+  Portfolio p = With(std::move(terms));
+  p.Plays = std::move(plays);
+  p.Minimum = minimum;
+  return p;
+}
+Play Inner(double chance, int parent, double r) {
+  Play play;
+  play.Chance = chance;
+  play.Parent = parent;
+  play.Correlation = r;
+  return play;
+}
+
 using E = PortfolioError;
 INSTANTIATE_TEST_SUITE_P(
     Portfolio, Refusals,
@@ -78,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MpAbovePlayChance", With({Term(1, 10, 0.3, 0, 0), Term(1, 10, 0.6, 0, 0)}, {0.5}),
                 {E::kMpAbovePlayChance, 1, 0}},
         Refusal{"UnknownPlay", With({Term(1, 10, 0.3, 0, 2)}, {0.5}), {E::kUnknownPlay, 0, 2}},
+        Refusal{"PlayOnePastTheEnd", With({Term(1, 10, 0.3, 0, 0), Term(1, 10, 0.3, 0, 1)}, {0.5}),
+                {E::kUnknownPlay, 1, 1}},
+        Refusal{"ParentOnePastTheEnd", WithPlays({Term(1, 10, 0.3, 0, 0)}, {Inner(0.5, 1, 0)}),
+                {E::kBadParent, -1, 0}},
+        Refusal{"ParentItself", WithPlays({Term(1, 10, 0.3)}, {Inner(0.5, kNoPlay, 0), Inner(0.5, 1, 0)}),
+                {E::kBadParent, -1, 1}},
+        Refusal{"CorrelationOne", WithPlays({Term(1, 10, 0.3)}, {Inner(0.5, kNoPlay, 1)}),
+                {E::kCorrelationOutOfRange, -1, 0}},
+        Refusal{"CorrelationNaN", WithPlays({Term(1, 10, 0.3)}, {Inner(0.5, kNoPlay, NAN)}),
+                {E::kCorrelationOutOfRange, -1, 0}},
+        Refusal{"CorrelationBelowOuter",
+                WithPlays({Term(1, 10, 0.3)}, {Inner(0.5, kNoPlay, 0.5), Inner(0.5, 0, 0.4)}),
+                {E::kCorrelationBelowOuter, -1, 1}},
+        Refusal{"MinimumBelowZero", WithPlays({Term(1, 10, 0.3)}, {}, -1), {E::kBadMinimum}},
+        Refusal{"MinimumInfinite", WithPlays({Term(1, 10, 0.3)}, {}, INFINITY), {E::kBadMinimum}},
+        Refusal{"MpAboveTheChainsChance",
+                WithPlays({Term(1, 10, 0.3, 0, 1)}, {Inner(0.5, kNoPlay, 0), Inner(0.5, 0, 0)}),
+                {E::kMpAbovePlayChance, 0, 1}},
         Refusal{"MpZero", With({Term(1, 10, 0.5), Bad(0, 1, 0)}), {E::kMpOutOfRange, 1}},
         Refusal{"CurveThree", With({Bad(0.5, 1, 0, 3)}), {E::kBadCurve, 0}},
         Refusal{"SigmaZero", With({Bad(0.5, 0, 0)}), {E::kBadLognormal, 0}},

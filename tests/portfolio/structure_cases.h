@@ -263,4 +263,65 @@ inline std::vector<double> CountByEnumeration(const Portfolio& p, int play = kNo
   return law;
 }
 
+inline std::vector<double> Convolved(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> sum(a.size() + b.size() - 1, 0.0);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = 0; j < b.size(); ++j) sum[i + j] += a[i] * b[j];
+  return sum;
+}
+
+// The law of the number of successes where a minimum cuts correlated
+// sizes, each play's factor integrated by the trapezoid rule on a fine
+// grid: given the factors, the files' chances of a success at the minimum
+// or above are independent. node is a play, or kNoPlay for the portfolio.
+class CountByIntegration {
+ public:
+  explicit CountByIntegration(const Portfolio& p) : p_(p) {
+    for (int k = 0; k <= kCells; ++k) {
+      const double f = -kReach + 2 * kReach * k / kCells;
+      nodes_.push_back(f);
+      weights_.push_back(2 * kReach / kCells * std::exp(-f * f / 2) / std::sqrt(2 * M_PI));
+    }
+  }
+
+  std::vector<double> Law(int node) { return node == kNoPlay ? Inner(kNoPlay, 0) : OfPlay(node, 0); }
+
+ private:
+  static constexpr int kCells = 640;
+  static constexpr double kReach = 8;
+
+  std::vector<double> OfPlay(int play, double shared) {
+    const double loading = std::sqrt(p_.Plays[play].Correlation - R(p_, p_.Plays[play].Parent));
+    std::vector<double> given;
+    if (loading == 0) {
+      given = Inner(play, shared);
+    } else {
+      for (std::size_t k = 0; k < nodes_.size(); ++k) {
+        const std::vector<double> at = Inner(play, shared + loading * nodes_[k]);
+        if (given.size() < at.size()) given.resize(at.size(), 0.0);
+        for (std::size_t n = 0; n < at.size(); ++n) given[n] += weights_[k] * at[n];
+      }
+    }
+    const double chance = p_.Plays[play].Chance;
+    for (double& g : given) g *= chance;
+    given[0] += 1 - chance;
+    return given;
+  }
+
+  std::vector<double> Inner(int node, double shared) {
+    std::vector<double> chances;
+    for (const RiskedTerm& t : p_.Terms)
+      if (t.Curve == 1 && t.Play == node)
+        chances.push_back(Given(p_, t) *
+                          Above((Threshold(t, p_.Minimum) - shared) / std::sqrt(1 - R(p_, node))));
+    std::vector<double> law = PoissonBinomial(chances);
+    for (int k = 0; k < static_cast<int>(p_.Plays.size()); ++k)
+      if (p_.Plays[k].Parent == node) law = Convolved(law, OfPlay(k, shared));
+    return law;
+  }
+
+  const Portfolio& p_;
+  std::vector<double> nodes_, weights_;
+};
+
 }  // namespace structure_cases

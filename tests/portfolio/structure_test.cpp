@@ -74,16 +74,23 @@ TEST_P(Structured, MeanAndSdAreThoseOfTheSumOverPairs) {
 
 TEST_P(Structured, CountOfSuccessesIsExact) {
   const Portfolio& p = GetParam().portfolio;
-  if (GetParam().chances_move_with_factors) GTEST_SKIP() << "checked against the sample";
+  // Where the chances move with the factors, the reference integrates them
+  // on a grid and the engine doubles its nodes until the law moves by 1e-10.
+  const bool integrated = GetParam().chances_move_with_factors;
+  const double tolerance = integrated ? 1e-9 : 1e-13;
   for (const int play : TotalsOf(p)) {
     SCOPED_TRACE(play);
     const Portfolio own = play == kNoPlay ? p : PlayPortfolio(p, play);
     const std::vector<double> law = SuccessLaw(own, 1);
-    const std::vector<double> want = CountByEnumeration(p, play);
+    // A play's files alone, every play kept.
+    Portfolio files = p;
+    std::erase_if(files.Terms, [&](const RiskedTerm& t) { return play != kNoPlay && !Inside(p, t.Play, play); });
+    const std::vector<double> want =
+        integrated ? CountByIntegration(files).Law(kNoPlay) : CountByEnumeration(p, play);
     for (std::size_t k = 0; k < want.size(); ++k)
-      EXPECT_NEAR(k < law.size() ? law[k] : 0.0, want[k], 1e-13) << "k = " << k;
+      EXPECT_NEAR(k < law.size() ? law[k] : 0.0, want[k], tolerance) << "k = " << k;
     const TotalMoments m = ExactMoments(own, 1);
-    EXPECT_NEAR(m.PAny, 1 - want[0], 1e-13);
+    EXPECT_NEAR(m.PAny, 1 - want[0], tolerance);
   }
 }
 
