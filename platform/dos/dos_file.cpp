@@ -9,7 +9,7 @@
 
 #include "platform/characters/cp437.h"  // for Cp437ToUtf8
 #include "platform/dos/dos_file_impl.h"
-#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_file.h"
 
 namespace platform {
 

@@ -11,7 +11,7 @@
 #include <vector>    // for vector
 
 #include "platform/printing/cups_printer.h"
-#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_host.h"
 
 namespace platform {
