@@ -8,7 +8,7 @@
 #include "cli/data_file_argument.h"
 #include "cli/exit_codes.h"
 #include "model/axis_scaling.h"  // for FormatValue
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include "cli/exit_codes.h"
 #include "model/graph_input.h"  // for CutTo
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/graph_page.h"
 #include "report/print_job.h"
 #include "report/summary_page.h"

@@ -5,11 +5,11 @@
 #include "cli/exit_codes.h"
 #include "graph/screen_graph.h"
 #include "platform/console.h"
-#include "platform/graphics_device.h"
+#include "platform/pictures/graphics_device.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
-#include "platform/upper_case.h"
+#include "platform/terminal/terminal.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::cli {
 

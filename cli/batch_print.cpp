@@ -17,7 +17,7 @@
 #include "cli/prepared_report.h"
 #include "model/graph_input.h"
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/line_sink.h"
 #include "report/print_job.h"
 

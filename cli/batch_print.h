@@ -8,8 +8,8 @@
 #include <string>  // for string
 
 #include "cli/command_line.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 #include "platform/speaker.h"
 
 namespace dorvak::cli {

@@ -6,7 +6,7 @@
 #include <system_error>  // for error_code
 
 #include "datafile/data_file_name.h"
-#include "platform/host_names.h"
+#include "platform/dos/host_names.h"
 
 namespace dorvak::cli {
 namespace {

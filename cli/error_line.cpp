@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "platform/program_end.h"
-#include "platform/visible_text.h"
+#include "platform/characters/visible_text.h"
 
 namespace dorvak::cli {
 

@@ -9,9 +9,9 @@
 #include <utility>      // for pair
 
 #include "model/axis_scaling.h"
-#include "platform/cp437.h"
-#include "platform/upper_case.h"
-#include "platform/visible_text.h"
+#include "platform/characters/cp437.h"
+#include "platform/characters/upper_case.h"
+#include "platform/characters/visible_text.h"
 
 namespace dorvak::cli {
 namespace {

@@ -6,7 +6,7 @@
 #include <variant>  // for variant
 
 #include "model/graph_spec.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak::cli {
 

@@ -8,9 +8,9 @@
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/pdf_output.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::cli {
 

@@ -12,8 +12,8 @@
 #include "console/console_conventions.h"
 #include "model/parse_number.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/recovery_file.h"
+#include "platform/host/environment.h"
+#include "platform/dos/recovery_file.h"
 #include "platform/speaker.h"  // for Clock
 
 namespace dorvak {

@@ -8,7 +8,7 @@
 #include <string_view>  // for string_view
 
 #include "model/graph_input.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 

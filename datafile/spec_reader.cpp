@@ -4,7 +4,7 @@
 
 #include "datafile/data_file.h"
 #include "model/parse_number.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "model/graph_spec.h"
 #include "model/prepare_request.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 

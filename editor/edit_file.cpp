@@ -9,11 +9,11 @@
 #include "editor/numeric_screen.h"
 #include "model/graph_input.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
-#include "platform/hang_up_rescue.h"
-#include "platform/recovery_file.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/host/hang_up_rescue.h"
+#include "platform/dos/recovery_file.h"
 
 namespace dorvak {
 

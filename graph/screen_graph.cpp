@@ -9,11 +9,11 @@
 #include "graph/graph_geometry.h"
 #include "graph/text_graph.h"
 #include "platform/console.h"
-#include "platform/graphics_device.h"
-#include "platform/graphics_draw.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/pictures/graphics_draw.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "platform/stroked_font.h"
+#include "platform/pictures/stroked_font.h"
 
 namespace dorvak {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 #include "platform/pc.h"
 
 namespace dorvak {

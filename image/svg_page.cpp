@@ -5,7 +5,7 @@
 #include <charconv>  // for to_chars
 #include <string>    // for string
 
-#include "platform/shared_library.h"
+#include "platform/host/shared_library.h"
 
 namespace dorvak::image {
 namespace {

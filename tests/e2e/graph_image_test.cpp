@@ -15,8 +15,8 @@
 #include <vector>      // for vector
 
 #include "graph/view_graph.h"
-#include "platform/framebuffer.h"
-#include "platform/memory_graphics.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/memory_graphics.h"
 #include "datafile/data_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_pc.h"

@@ -5,7 +5,7 @@
 #include <filesystem>  // for exists
 #include <optional>    // for optional
 
-#include "platform/graphics_device.h"
+#include "platform/pictures/graphics_device.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace dorvak {

@@ -9,7 +9,7 @@
 #include <string>   // for string
 #include <vector>   // for vector
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 namespace {

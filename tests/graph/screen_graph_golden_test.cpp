@@ -7,7 +7,7 @@
 #include <filesystem>  // for path
 
 #include "graph/screen_graph.h"
-#include "platform/png_image.h"
+#include "platform/pictures/png_image.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_names.h"
 

@@ -5,8 +5,8 @@
 #include <string>  // for string
 
 #include "graph/graph_geometry.h"
-#include "platform/memory_graphics.h"
-#include "platform/stroked_font.h"
+#include "platform/pictures/memory_graphics.h"
+#include "platform/pictures/stroked_font.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_names.h"
 #include "tests/support/test_pc.h"
