@@ -31,6 +31,21 @@ CommercialSize SizeAtLeastGiven(const RiskedTerm& term, double minimum, double s
   return size;
 }
 
+double ChanceAtLeastGiven(const RiskedTerm& term, double minimum, double shared, double own_sd) {
+  if (!CutByMinimum(term, minimum)) return 1;
+  return NormalUpperTail((std::log(minimum - term.Shift) - term.Mu - term.Sigma * shared) /
+                         (term.Sigma * own_sd));
+}
+
+double MeanAtLeastGiven(const RiskedTerm& term, double minimum, double shared, double own_sd) {
+  const double mu = term.Mu + term.Sigma * shared;
+  const double sigma = term.Sigma * own_sd;
+  const double lognormal = std::exp(mu + sigma * sigma / 2);
+  if (!CutByMinimum(term, minimum)) return term.Shift + lognormal;
+  const double z = (std::log(minimum - term.Shift) - mu) / sigma;
+  return term.Shift * NormalUpperTail(z) + lognormal * NormalUpperTail(z - sigma);
+}
+
 CommercialSize SizeAtLeast(const RiskedTerm& term, double minimum) {
   return SizeAtLeastGiven(term, minimum, 0, 1);
 }

@@ -22,6 +22,10 @@ CommercialSize SizeAtLeast(const RiskedTerm& term, double minimum);
 CommercialSize SizeAtLeastGiven(const RiskedTerm& term, double minimum, double shared,
                                 double own_sd);
 
+// Its parts alone, where the rest is not wanted: the chance, and the mean.
+double ChanceAtLeastGiven(const RiskedTerm& term, double minimum, double shared, double own_sd);
+double MeanAtLeastGiven(const RiskedTerm& term, double minimum, double shared, double own_sd);
+
 // Whether a minimum cuts any of the term's sizes.
 inline bool CutByMinimum(const RiskedTerm& term, double minimum) { return minimum > term.Shift; }
 

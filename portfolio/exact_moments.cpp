@@ -1,6 +1,7 @@
 // The exact mean, standard deviation and chance of a success of a total,
 // with its plays' shared chances and factors and the minimum size.
 #include <algorithm>  // for max
+#include <map>        // for map
 #include <cmath>      // for exp, expm1, lgamma, log, log1p, sqrt, ceil, fabs
 #include <vector>     // for vector
 
@@ -15,7 +16,7 @@ namespace {
 
 // Gauss-Hermite nodes where a minimum cuts correlated sizes: the first
 // rule, the relative change that ends the doubling, and the most nodes.
-constexpr int kFirstNodes = 24;
+constexpr int kFirstNodes = 8;
 constexpr double kNodeChange = 1e-12;
 constexpr int kMostNodes = 384;
 // Terms of the series of exp(R s_i s_j) - 1 beyond its largest.
@@ -81,9 +82,9 @@ class MomentSums {
   // chance settles.
   double PAny() {
     if (!AnyIntegrated()) return Any(tree_.Root, 0);
-    double any = 0;
+    double any = -1;
     for (int nodes = kFirstNodes; nodes <= kMostNodes; nodes *= 2) {
-      rule_ = GaussHermite(nodes);
+      rule_ = Rule(nodes);
       const double finer = Any(tree_.Root, 0);
       const bool settled = std::fabs(finer - any) <= kNodeChange * finer;
       any = finer;
@@ -204,9 +205,9 @@ class MomentSums {
       if (!cut_below_[static_cast<std::size_t>(v)] || r <= 0 ||
           tree_.TermsBelow[static_cast<std::size_t>(v)] < 2)
         continue;
-      double play_total = 0;
+      double play_total = -1;
       for (int nodes = kFirstNodes; nodes <= kMostNodes; nodes *= 2) {
-        const double finer = CutPairsAt(v, r, GaussHermite(nodes));
+        const double finer = CutPairsAt(v, r, Rule(nodes));
         const bool settled = std::fabs(finer - play_total) <= kNodeChange * finer;
         play_total = finer;
         if (settled) break;
@@ -226,10 +227,8 @@ class MomentSums {
       const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(t)];
       const double u = part(t).chance, e = part(t).mean;
       for (std::size_t k = 0; k < n; ++k) {
-        const double g =
-            SizeAtLeastGiven(term, portfolio_.Minimum, std::sqrt(r) * rule.Nodes[k],
-                             std::sqrt(1 - r))
-                .Mean;
+        const double g = MeanAtLeastGiven(term, portfolio_.Minimum, std::sqrt(r) * rule.Nodes[k],
+                                          std::sqrt(1 - r));
         into[k] += u * (g - e);
       }
     };
@@ -261,6 +260,13 @@ class MomentSums {
     return pairs;
   }
 
+  // The rules of each size, made once.
+  const NormalQuadrature& Rule(int nodes) const {
+    auto& rule = rules_[nodes];
+    if (rule.Nodes.empty()) rule = GaussHermite(nodes);
+    return rule;
+  }
+
   bool Integrated(int play) const {
     return cut_below_[static_cast<std::size_t>(play)] && FactorLoading(portfolio_, play) > 0;
   }
@@ -279,9 +285,7 @@ class MomentSums {
     for (const int t : tree_.Terms[v]) {
       const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(t)];
       double chance = ChanceGivenPlay(portfolio_, term);
-      if (CutByMinimum(term, portfolio_.Minimum))
-        chance *= SizeAtLeastGiven(term, portfolio_.Minimum, shared, OwnScoreSD(portfolio_, term))
-                      .Chance;
+      chance *= ChanceAtLeastGiven(term, portfolio_.Minimum, shared, OwnScoreSD(portfolio_, term));
       log_none += std::log1p(-chance);
     }
     for (const int c : tree_.ChildPlays[v]) {
@@ -306,6 +310,7 @@ class MomentSums {
   std::vector<bool> cut_below_;
   double sigma_max_ = 0;
   NormalQuadrature rule_;
+  mutable std::map<int, NormalQuadrature> rules_;
 };
 
 }  // namespace

@@ -3,12 +3,13 @@
 #include <fftw3.h>
 
 #include <algorithm>  // for max, min, fill
-#include <cmath>      // for fabs, pow
+#include <cmath>      // for fabs, log, pow
 #include <complex>    // for complex
 #include <vector>     // for vector
 
 #include "portfolio/commercial_size.h"
 #include "portfolio/gauss_hermite.h"
+#include "portfolio/normal_tail.h"
 #include "portfolio/play_structure.h"
 #include "portfolio/totals.h"
 
@@ -22,8 +23,8 @@ constexpr double kDroppedMass = 1e-12;
 constexpr double kListedTail = 1e-9;
 // Gauss-Hermite nodes: the first rule, and how far the law may move when
 // they are doubled.
-constexpr int kFirstNodes = 16;
-constexpr double kNodeChange = 1e-10;
+constexpr int kFirstNodes = 8;
+constexpr double kNodeChange = 1e-9;
 // Doubling stops at this much work (nodes to the power of the nested
 // correlated plays, times the terms), whatever the change.
 constexpr double kMostWork = 4e8;
@@ -57,13 +58,38 @@ void Trim(CountLaw& law, double budget) {
   law.First += static_cast<int>(low);
 }
 
-void AddBernoulli(CountLaw& law, double q, double budget) {
-  if (q <= 0) return;
-  law.Mass.push_back(0);
-  for (std::size_t i = law.Mass.size() - 1; i > 0; --i)
-    law.Mass[i] = (1 - q) * law.Mass[i] + q * law.Mass[i - 1];
-  law.Mass[0] *= 1 - q;
-  Trim(law, budget);
+// The law of the number of successes of independent chances, each added
+// to the window [low, high) of two buffers in turn (so that the loop has
+// nothing to wait for), the ends trimmed within budget at every step.
+CountLaw SumOfBernoullis(const std::vector<double>& chances, double budget) {
+  std::vector<double> from(chances.size() + 1, 0.0), to(chances.size() + 1, 0.0);
+  std::size_t low = 0, high = 1;
+  from[0] = 1;
+  for (const double q : chances) {
+    if (q <= 0) continue;
+    const double p = 1 - q;
+    to[low] = p * from[low];
+    for (std::size_t i = low + 1; i < high; ++i) to[i] = p * from[i] + q * from[i - 1];
+    to[high] = q * from[high - 1];
+    ++high;
+    std::swap(from, to);
+    double dropped = 0;
+    while (high - low > 1) {
+      const bool low_side = from[low] <= from[high - 1];
+      const double cell = low_side ? from[low] : from[high - 1];
+      if (dropped + cell > budget) break;
+      dropped += cell;
+      if (low_side)
+        ++low;
+      else
+        --high;
+    }
+  }
+  CountLaw law;
+  law.First = static_cast<int>(low);
+  law.Mass.assign(from.begin() + static_cast<std::ptrdiff_t>(low),
+                  from.begin() + static_cast<std::ptrdiff_t>(high));
+  return law;
 }
 
 std::vector<double> ConvolvedByFft(const std::vector<double>& a, const std::vector<double>& b) {
@@ -158,6 +184,18 @@ class SuccessCounter {
         cut_below_[static_cast<std::size_t>(tree_.Parent[v])] = true;
     }
     budget_ = kDroppedMass / static_cast<double>(portfolio.Terms.size() + 2 * nodes + 1);
+    chances_.resize(nodes);
+    terms_.resize(portfolio.Terms.size());
+    for (const int node : tree_.InnerFirst)
+      for (const int t : tree_.Terms[static_cast<std::size_t>(node)]) {
+        const RiskedTerm& term = portfolio.Terms[static_cast<std::size_t>(t)];
+        TermChance& c = terms_[static_cast<std::size_t>(t)];
+        c.given = ChanceGivenPlay(portfolio, term);
+        c.cut = CutByMinimum(term, portfolio.Minimum);
+        c.own_sd = OwnScoreSD(portfolio, term);
+        // The shared part of the score at which the size reaches the minimum.
+        if (c.cut) c.threshold = (std::log(portfolio.Minimum - term.Shift) - term.Mu) / term.Sigma;
+      }
     // The depth of plays whose factors the law must be integrated over.
     depth_ = Depth(tree_.Root);
   }
@@ -203,15 +241,14 @@ class SuccessCounter {
   // factors of it and its enclosing plays adding shared to the scores.
   CountLaw Inner(int node, double shared) {
     const std::size_t v = static_cast<std::size_t>(node);
-    CountLaw law;
+    std::vector<double>& chances = chances_[v];
+    chances.clear();
     for (const int t : tree_.Terms[v]) {
-      const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(t)];
-      double chance = ChanceGivenPlay(portfolio_, term);
-      if (CutByMinimum(term, portfolio_.Minimum))
-        chance *= SizeAtLeastGiven(term, portfolio_.Minimum, shared, OwnScoreSD(portfolio_, term))
-                      .Chance;
-      AddBernoulli(law, chance, budget_);
+      const TermChance& c = terms_[static_cast<std::size_t>(t)];
+      chances.push_back(c.cut ? c.given * NormalUpperTail((c.threshold - shared) / c.own_sd)
+                              : c.given);
     }
+    CountLaw law = SumOfBernoullis(chances, budget_);
     for (const int c : tree_.ChildPlays[v]) {
       if (tree_.TermsBelow[static_cast<std::size_t>(c)] == 0) continue;
       Convolve(law, PlayLaw(c, shared), budget_);
@@ -219,9 +256,18 @@ class SuccessCounter {
     return law;
   }
 
+  // A term's chance given its plays, and what its chance of reaching the
+  // minimum needs: P(threshold < shared + own_sd X).
+  struct TermChance {
+    double given = 0, threshold = 0, own_sd = 1;
+    bool cut = false;
+  };
+
   const Portfolio& portfolio_;
   PlayTree tree_;
   std::vector<bool> cut_below_;
+  std::vector<TermChance> terms_;
+  std::vector<std::vector<double>> chances_;  // each node's, refilled at every evaluation
   double budget_ = 0;
   int depth_ = 0;
   NormalQuadrature rule_;
