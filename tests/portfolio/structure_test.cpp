@@ -155,6 +155,26 @@ TEST_P(Structured, MonteCarloTotalsAgreeWithAnIndependentSample) {
   }
 }
 
+TEST(Structure, TheLatticeGivesEachFlatPlaysTotal) {
+  // Plays side by side, sizes apart: what the lattice takes as it stands.
+  Portfolio p = Nested();
+  p.Plays[1].Parent = kNoPlay;
+  p.Plays[1].Chance = 0.42;
+  const TotalsOutcome out = ComputeTotals(p, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), 3u);
+  const Sample sample = Draw(p, kSamples, 20270104);
+  for (const int play : TotalsOf(p)) {
+    SCOPED_TRACE(play);
+    const TotalEstimates& total = TotalOf(out, play);
+    const std::vector<double>& values = play == kNoPlay ? sample.total : sample.play_total[play];
+    EXPECT_NEAR(total.Mean, FromPairs(p, play).mean, 1e-12 * total.Mean);
+    for (int j = 0; j < kFractiles; ++j)
+      ExpectExceeded(values, total.CondF[j], FractileProbs[j] * total.PAny, total.SD,
+                     "conditional F" + std::to_string(j));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Totals, Structured, testing::ValuesIn(Structures()),
                          [](const testing::TestParamInfo<Structure>& param) { return param.param.name; });
 
