@@ -230,6 +230,17 @@ class TerminalClock : public Clock {
   PosixTerminal& terminal_;
 };
 
+// A query sent at the start, answered while the program reads its keys.
+// Outside the session class, so that it is complete where the session's
+// members use it (clang insists).
+struct EarlyQuery {
+  std::string request;
+  std::function<bool(std::string_view)> complete;
+  std::chrono::steady_clock::time_point deadline;
+  bool answered = false;
+  std::string reply;
+};
+
 class PosixTerminal : public TerminalSession {
  public:
   PosixTerminal(const termios& original, bool true_colour, TerminalCharset charset,
@@ -374,13 +385,6 @@ class PosixTerminal : public TerminalSession {
   };
   std::vector<Replaced> replaced_;
   // A query sent at the start, answered while the program reads its keys.
-  struct EarlyQuery {
-    std::string request;
-    std::function<bool(std::string_view)> complete;
-    std::chrono::steady_clock::time_point deadline;
-    bool answered = false;
-    std::string reply;
-  };
   std::optional<EarlyQuery> early_query_;
   // When the terminal last sent anything.
   std::chrono::steady_clock::time_point last_input_;
