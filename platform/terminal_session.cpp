@@ -75,6 +75,12 @@ volatile sig_atomic_t g_alternate_screen = 0;
 // A hang-up or termination that waits for the main loop, which first keeps
 // the unsaved edits (0 when none waits).
 volatile sig_atomic_t g_pending_end = 0;
+// From that end until the unsaved edits are kept: another request to end
+// meanwhile waits for them, at most kKeepingGraceSeconds (SIGALRM ends the
+// wait).
+volatile sig_atomic_t g_keeping_edits = 0;
+volatile sig_atomic_t g_keeping_deadline = 0;
+constexpr unsigned kKeepingGraceSeconds = 2;
 int g_wake_pipe[2] = {-1, -1};
 // The bytes that give the terminal back (colours, cursor, character set,
 // the shell's screen) and those that take it again, made when the session
@@ -129,17 +135,39 @@ void Wake(char why) {
   if (g_wake_pipe[1] >= 0) [[maybe_unused]] const ssize_t n = ::write(g_wake_pipe[1], &why, 1);
 }
 
+// The signals that ask the program to end, as a closed session sends them
+// (SIGHUP, then SIGTERM), rather than report a fault.
+bool AsksToEnd(int signal_number) {
+  return signal_number == SIGHUP || signal_number == SIGTERM || signal_number == SIGINT ||
+         signal_number == SIGQUIT;
+}
+
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
   // With unsaved edits a hang-up or termination ends from the main loop,
-  // which can write them to a file; a second one does not wait.
+  // which can write them to a file.
   if ((signal_number == SIGHUP || signal_number == SIGTERM) && g_pending_end == 0 &&
       RescueArmed()) {
     g_pending_end = signal_number;
+    g_keeping_edits = 1;
     Wake(kWakeEnd);
     errno = saved_errno;
     return;
   }
+  // Another request to end while the edits wait to be kept, or are being
+  // kept (a session's teardown sends two at once): it waits for them, a
+  // short while at most, so that a hung disk cannot hold the program.
+  if (AsksToEnd(signal_number) && g_keeping_edits) {
+    if (!g_keeping_deadline) {
+      g_keeping_deadline = 1;
+      ::alarm(kKeepingGraceSeconds);
+    }
+    errno = saved_errno;
+    return;
+  }
+  // The wait is over: the program ends as the first request said.
+  if (signal_number == SIGALRM && g_keeping_deadline && g_pending_end != 0)
+    signal_number = g_pending_end;
   GiveBackFromHandler();
   // End the way the signal would have ended the program.
   ::signal(signal_number, SIG_DFL);
@@ -184,6 +212,24 @@ void OnResize(int) {
   const int saved_errno = errno;
   Wake(kWakeResize);
   errno = saved_errno;
+}
+
+// Ends the wait of a second request to end; called with the ending signals
+// held. Its SIGALRM may be waiting already: it is taken here, so that it
+// does not end the program once the old handlers are back.
+void CancelKeepingDeadline() {
+  g_keeping_edits = 0;
+  if (!g_keeping_deadline) return;
+  ::alarm(0);
+  sigset_t pending;
+  if (::sigpending(&pending) == 0 && sigismember(&pending, SIGALRM) == 1) {
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    const timespec now{0, 0};
+    ::sigtimedwait(&alarm_only, nullptr, &now);
+  }
+  g_keeping_deadline = 0;
 }
 
 // DORVAK_ESCDELAY in milliseconds, or the default.
@@ -446,6 +492,7 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
   sigemptyset(&caught);
   for (const Replaced& r : replaced_) sigaddset(&caught, r.signal_number);
   ::sigprocmask(SIG_BLOCK, &caught, &previous_mask);
+  CancelKeepingDeadline();
   std::string out(g_give_back, g_give_back_size);
   out += last_words;
   // Stopped and not continued in the foreground: the terminal is the
@@ -475,14 +522,23 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
   // A lost terminal comes twice, as the end of input and as the kernel's
   // SIGHUP, which may land a moment later: held from before the end is
   // marked, it cannot pass for a second signal and cut the rescue short.
-  sigset_t hang_up, before_rescue;
+  sigset_t hang_up;
   sigemptyset(&hang_up);
   if (terminal_gone) sigaddset(&hang_up, SIGHUP);
-  ::sigprocmask(SIG_BLOCK, &hang_up, &before_rescue);
-  // Another ending signal now ends the program at once, the terminal given
+  ::sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+  // Another request to end now waits for the edits to be kept (a short
+  // while at most); a fault ends the program at once, the terminal given
   // back by its handler.
   g_pending_end = signal_number;
+  g_keeping_edits = 1;
   const std::vector<std::string> lines = RunRescue();
+  // Kept: the lines that say where go out before anything else may end the
+  // program, which then ends as this signal says.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const Replaced& r : replaced_) sigaddset(&ending, r.signal_number);
+  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  CancelKeepingDeadline();
   std::string words = "\r\n";
   for (const std::string& line : lines) words += "\x1b[0m" + VisibleControls(line) + "\r\n";
   const bool shown = GiveBack(words) && !terminal_gone;
@@ -492,8 +548,12 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
     WriteAll(STDERR_FILENO, text.data(), text.size());
   }
   ::signal(signal_number, SIG_DFL);
-  // A held SIGHUP is the same hang-up: it ends the program here, as it would have.
-  if (terminal_gone) ::sigprocmask(SIG_SETMASK, &before_rescue, nullptr);
+  // Only this signal is let through (a held SIGHUP of a lost terminal is the
+  // same hang-up): the program ends as it would have.
+  sigset_t this_one;
+  sigemptyset(&this_one);
+  sigaddset(&this_one, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
   ::raise(signal_number);
   ::_exit(128 + signal_number);
 }

@@ -3,7 +3,9 @@
  * quota, a write error on the third file of a copy). Loaded into a built
  * program with LD_PRELOAD; the program is not changed.
  *
- *   DORVAK_FAULT_CALL   close, write or rename: the call that fails
+ *   DORVAK_FAULT_CALL   close, write or rename: the call that fails; or
+ *                       slow-write: each write waits DORVAK_FAULT_DELAY_MS
+ *                       (default 1000), signals or not, and then writes
  *   DORVAK_FAULT_PATH   fnmatch(3) patterns of the host paths it fails for,
  *                       separated by ':', as the program opened them (for
  *                       rename: the old or the new name)
@@ -34,9 +36,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
-enum fault_call { FAULT_NONE, FAULT_CLOSE, FAULT_WRITE, FAULT_RENAME };
+enum fault_call { FAULT_NONE, FAULT_CLOSE, FAULT_WRITE, FAULT_RENAME, FAULT_SLOW_WRITE };
 
 #define MAX_TRACKED_FDS 1024
 
@@ -45,6 +48,7 @@ static enum fault_call fault_call;
 static const char *fault_path;
 static int fault_errno = EIO;
 static long fault_nth;  /* 0: every match */
+static long fault_delay_ms = 1000;
 static long matches_seen;
 static unsigned char faulty_fd[MAX_TRACKED_FDS];
 
@@ -57,6 +61,9 @@ static void configure(void) {
   if (strcmp(call, "close") == 0) fault_call = FAULT_CLOSE;
   else if (strcmp(call, "write") == 0) fault_call = FAULT_WRITE;
   else if (strcmp(call, "rename") == 0) fault_call = FAULT_RENAME;
+  else if (strcmp(call, "slow-write") == 0) fault_call = FAULT_SLOW_WRITE;
+  const char *delay = getenv("DORVAK_FAULT_DELAY_MS");
+  if (delay != NULL && atol(delay) >= 0) fault_delay_ms = atol(delay);
   const char *number = getenv("DORVAK_FAULT_ERRNO");
   if (number != NULL && atoi(number) > 0) fault_errno = atoi(number);
   const char *nth = getenv("DORVAK_FAULT_NTH");
@@ -90,7 +97,9 @@ static int hits(const char *path) {
 static int track(int fd, const char *path) {
   if (fd >= 0 && fd < MAX_TRACKED_FDS) {
     faulty_fd[fd] = 0;
-    if ((fault_call == FAULT_CLOSE || fault_call == FAULT_WRITE) && hits(path)) faulty_fd[fd] = 1;
+    if ((fault_call == FAULT_CLOSE || fault_call == FAULT_WRITE || fault_call == FAULT_SLOW_WRITE) &&
+        hits(path))
+      faulty_fd[fd] = 1;
   }
   return fd;
 }
@@ -167,11 +176,26 @@ int close(int fd) {
   return -1;
 }
 
+/* Waits the delay whole: a signal's handler does not cut it short. */
+static void slow_down(void) {
+  struct timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += fault_delay_ms / 1000;
+  until.tv_nsec += (fault_delay_ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) != 0) {
+  }
+}
+
 ssize_t write(int fd, const void *bytes, size_t count) {
   if (fault_call == FAULT_WRITE && faulty(fd)) {
     errno = fault_errno;
     return -1;
   }
+  if (fault_call == FAULT_SLOW_WRITE && faulty(fd)) slow_down();
   return NEXT(write_fn, "write")(fd, bytes, count);
 }
 
