@@ -107,6 +107,30 @@ TEST_P(HangUp, WithoutEditsNothingIsKept) {
   EXPECT_EQ(terminal->Output().find("kept in"), std::string::npos);
 }
 
+// A state folder others may write to (a shared home, a careless chmod) does
+// not get the edits: they go to a private folder of the user's own, and the
+// lines after the program say why.
+TEST(HangUpSharedStateFolder, TheEditsGoToAPrivateFolderAndTheLinesSaySo) {
+  HangUpFixture fixture;
+  fs::create_directories(fixture.State());
+  fs::permissions(fixture.State(), fs::perms::all);
+  auto terminal = fixture.EditTitle("Typed before the hang-up");
+  terminal->Signal(SIGHUP);
+  EXPECT_EQ(terminal->WaitForExit(), 128 + SIGHUP) << terminal->ScreenText();
+  EXPECT_TRUE(fs::is_empty(fixture.State()));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(fixture.home_.path()))
+    if (entry.path().filename().string().starts_with("dorvak-recovery-"))
+      for (const auto& file : fs::directory_iterator(entry.path())) kept.push_back(file.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(ReadFile(kept[0]).find("\r\nTyped before the hang-up\r\n"), std::string::npos);
+  const std::string& output = terminal->Output();
+  const std::size_t notice = output.find("The folder " + fixture.State().string() +
+                                         " is not used for the edits: others may write to it.");
+  EXPECT_NE(notice, std::string::npos) << output.substr(output.size() > 400 ? output.size() - 400 : 0);
+  EXPECT_GT(output.find("The assessment is kept in " + kept[0].string()), notice);
+}
+
 // Two requests to end, as a session's teardown sends them (SIGHUP, then
 // SIGTERM at once): the second waits for the edits to be kept, whatever the
 // order and however late it comes. A slow disk makes the keeping last.
@@ -128,7 +152,7 @@ TEST_P(HangUpTwice, TheEditsAreKeptOnceAndTheProgramEnds) {
                             c.write_ms == 0 ? std::map<std::string, std::string>{}
                                             : testing_support::FaultEnvironment(
                                                   {.call = "slow-write",
-                                                   .path_pattern = "*/state/dorvak/*",
+                                                   .path_pattern = "*MYDATA-*",
                                                    .delay_ms = c.write_ms}));
   terminal->Signal(c.first);
   if (c.second_after_ms > 0)
@@ -171,7 +195,7 @@ TEST(HangUpTwiceOnAHungDisk, TheSecondRequestEndsTheWaitSoon) {
   auto terminal = fixture.EditTitle(
       "Typed before the teardown",
       testing_support::FaultEnvironment(
-          {.call = "slow-write", .path_pattern = "*/state/dorvak/*", .delay_ms = 60'000}));
+          {.call = "slow-write", .path_pattern = "*MYDATA-*", .delay_ms = 60'000}));
   terminal->Signal(SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   terminal->Signal(SIGTERM);
