@@ -152,7 +152,7 @@ TEST_P(HangUpTwice, TheEditsAreKeptOnceAndTheProgramEnds) {
                             c.write_ms == 0 ? std::map<std::string, std::string>{}
                                             : testing_support::FaultEnvironment(
                                                   {.call = "slow-write",
-                                                   .path_pattern = "*MYDATA-*",
+                                                   .path_pattern = "*/state/dorvak/MYDATA-*",
                                                    .delay_ms = c.write_ms}));
   terminal->Signal(c.first);
   if (c.second_after_ms > 0)
@@ -195,7 +195,7 @@ TEST(HangUpTwiceOnAHungDisk, TheSecondRequestEndsTheWaitSoon) {
   auto terminal = fixture.EditTitle(
       "Typed before the teardown",
       testing_support::FaultEnvironment(
-          {.call = "slow-write", .path_pattern = "*MYDATA-*", .delay_ms = 60'000}));
+          {.call = "slow-write", .path_pattern = "*/state/dorvak/MYDATA-*", .delay_ms = 60'000}));
   terminal->Signal(SIGHUP);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   terminal->Signal(SIGTERM);

@@ -33,6 +33,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
@@ -146,6 +147,20 @@ DEFINE_NEXT(rename_fn)
 OPEN_WRAPPER(open)
 OPEN_WRAPPER(open64)
 
+/* The host path of `path` opened in the folder open as `folder`, so that a
+ * pattern matches a file opened in an open folder as it matches one opened
+ * by its whole path. */
+static const char *full_path(int folder, const char *path, char *buffer, size_t size) {
+  if (path == NULL || path[0] == '/' || folder == AT_FDCWD) return path;
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  const ssize_t n = readlink(link, buffer, size - 1);
+  if (n <= 0 || (size_t)n + 1 + strlen(path) >= size) return path;
+  buffer[n] = '/';
+  strcpy(buffer + n + 1, path);
+  return buffer;
+}
+
 #define OPENAT_WRAPPER(name)                                             \
   int name(int folder, const char *path, int flags, ...) {              \
     va_list args;                                                        \
@@ -153,7 +168,9 @@ OPEN_WRAPPER(open64)
     const mode_t mode = mode_argument(flags, args);                      \
     va_end(args);                                                        \
     configure();                                                         \
-    return track(NEXT(openat_fn, #name)(folder, path, flags, mode), path); \
+    char whole[4096];                                                    \
+    return track(NEXT(openat_fn, #name)(folder, path, flags, mode),      \
+                 full_path(folder, path, whole, sizeof whole));          \
   }
 OPENAT_WRAPPER(openat)
 OPENAT_WRAPPER(openat64)
