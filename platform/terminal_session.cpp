@@ -251,6 +251,8 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
   std::uint8_t ReadKey() override;
   bool KeyPressed() override;
+  void SetPastesTyped(bool typed) override;
+  bool PastesTyped() const override;
 
  private:
   PosixTerminal& terminal_;
@@ -333,6 +335,8 @@ class PosixTerminal : public TerminalSession {
   // For the keyboard, speaker and clock.
   std::uint8_t ReadKey();
   bool KeyPressed();
+  void SetPastesTyped(bool typed) { pastes_typed_ = typed; }
+  bool PastesTyped() const { return pastes_typed_; }
   void PresentAttached() {
     if (console_ != nullptr && !Held()) {
       Present(*console_);
@@ -368,6 +372,9 @@ class PosixTerminal : public TerminalSession {
   // is in the foreground again or the time is up.
   void WaitInTheForeground(int timeout_ms);
   void ReadAvailable();
+  // Takes the paste markers off the front of the decoded keys, and a paste
+  // that no field reads, refused with one bell; whether a key waits then.
+  bool KeyWaiting();
   // Ends the wait for the early query's answer once it is whole or late.
   void EndEarlyQueryIfDone();
   bool TakeResize();
@@ -434,6 +441,11 @@ class PosixTerminal : public TerminalSession {
   std::optional<EarlyQuery> early_query_;
   // When the terminal last sent anything.
   std::chrono::steady_clock::time_point last_input_;
+  // A field reads the keys: pasted text is typed.
+  bool pastes_typed_ = false;
+  // Inside a paste, and whether its bell rang (a menu refused it).
+  bool in_paste_ = false;
+  bool paste_refused_ = false;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -451,11 +463,15 @@ bool PosixTerminal::Start(std::string* why) {
   raw.c_cc[VTIME] = 0;
   g_raw_termios = raw;
   g_alternate_screen = !capabilities_.enter_alternate_screen.empty();
+  // Pastes come marked while the program runs, and plain again in the shell.
   std::string give_back = kSaneAttributes;
+  give_back += capabilities_.disable_bracketed_paste;
   give_back += capabilities_.leave_line_drawing;
   if (g_alternate_screen) give_back += capabilities_.leave_alternate_screen;
   Keep(give_back, g_give_back, sizeof g_give_back, &g_give_back_size);
-  Keep(capabilities_.enter_alternate_screen, g_take_back, sizeof g_take_back, &g_take_back_size);
+  const std::string take_back =
+      capabilities_.enter_alternate_screen + capabilities_.enable_bracketed_paste;
+  Keep(take_back, g_take_back, sizeof g_take_back, &g_take_back_size);
 
   auto install = [this](int signal_number, void (*handler)(int), int flags) {
     struct sigaction previous = {};
@@ -478,7 +494,7 @@ bool PosixTerminal::Start(std::string* why) {
 
   g_raw_mode = 1;
   ::tcsetattr(kInput, TCSANOW, &raw);
-  Write(capabilities_.enter_alternate_screen);
+  Write(capabilities_.enter_alternate_screen + capabilities_.enable_bracketed_paste);
   ReadSize();
   return true;
 }
@@ -641,7 +657,7 @@ void PosixTerminal::WaitForRoom(int rows) {
     bool in_burst = false;
     auto refuse_keys = [this, &in_burst] {
       bool refused = false;
-      while (decoder_.HasKey()) {
+      while (KeyWaiting()) {
         decoder_.TakeKey();
         refused = true;
       }
@@ -684,9 +700,33 @@ void PosixTerminal::Present(const Console& console) {
   presented_revision_ = console.Revision();
 }
 
+bool PosixTerminal::KeyWaiting() {
+  while (decoder_.HasKey()) {
+    const std::uint16_t next = decoder_.NextKey();
+    if (next == kPasteStart || next == kPasteEnd) {
+      decoder_.TakeKey();
+      in_paste_ = next == kPasteStart;
+      paste_refused_ = false;
+      continue;
+    }
+    if (!in_paste_ || pastes_typed_) return true;
+    // A paste where no field reads: its text would choose from a menu or
+    // answer a question. It is dropped as it comes, with one bell.
+    if (!paste_refused_) Write("\a");
+    paste_refused_ = true;
+    decoder_.TakeKey();
+  }
+  // A paste's start alone (its text still on the way) rings at once too.
+  if (in_paste_ && !pastes_typed_ && !paste_refused_) {
+    Write("\a");
+    paste_refused_ = true;
+  }
+  return false;
+}
+
 std::uint8_t PosixTerminal::ReadKey() {
   for (;;) {
-    if (decoder_.HasKey()) return decoder_.TakeKey();
+    if (KeyWaiting()) return static_cast<std::uint8_t>(decoder_.TakeKey());
     PresentAttached();
     if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
       decoder_.Timeout();
@@ -697,7 +737,7 @@ bool PosixTerminal::KeyPressed() {
   EndIfAsked();
   TakeResize();
   ReadAvailable();
-  return decoder_.HasKey() || decoder_.Holding();
+  return KeyWaiting() || decoder_.Holding();
 }
 
 void PosixTerminal::AskEarly(std::string_view request,
@@ -804,6 +844,8 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
 
 std::uint8_t TerminalKeyboard::ReadKey() { return terminal_.ReadKey(); }
 bool TerminalKeyboard::KeyPressed() { return terminal_.KeyPressed(); }
+void TerminalKeyboard::SetPastesTyped(bool typed) { terminal_.SetPastesTyped(typed); }
+bool TerminalKeyboard::PastesTyped() const { return terminal_.PastesTyped(); }
 
 void TerminalSpeaker::Sound(int) {
   terminal_.PresentAttached();
