@@ -284,8 +284,9 @@ platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const Grap
   platform::ProgramEnd end = platform::RuntimeErrorEnd(error);
   const auto kept = platform::WriteRecoveryFile(pc.environment, file_name, text, pc.clock.Now());
   if (kept) {
-    end.closing_lines = {"DORVAK could not save " + file_name + ".",
-                         "The assessment is kept in " + *kept};
+    end.closing_lines = {"DORVAK could not save " + file_name + "."};
+    if (!kept->notice.empty()) end.closing_lines.push_back(kept->notice);
+    end.closing_lines.push_back("The assessment is kept in " + kept->path);
   } else {
     end.closing_lines = {"DORVAK could not save " + file_name + ",",
                          "nor keep the assessment in a recovery file (error " +

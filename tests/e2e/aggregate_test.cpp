@@ -198,6 +198,11 @@ TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {
   t.Send("x");
   EXPECT_EQ(t.WaitForExit(), 0);
   EXPECT_TRUE(t.LineMode());
+  // The shell's screen holds only what the shell showed: no line of the
+  // program's screen is left on it.
+  t.Pump(std::chrono::milliseconds(100));
+  EXPECT_FALSE(t.AlternateScreen());
+  EXPECT_EQ(t.ScreenText().find_first_not_of(" \n"), std::string::npos) << t.ScreenText();
 }
 
 TEST_F(Aggregate, TenThousandNamesOnStandardInputWithPlays) {

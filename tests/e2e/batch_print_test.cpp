@@ -316,9 +316,6 @@ class BatchEstimates : public BatchPrint {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return ReportValues(run.out);
   }
-
-  static constexpr const char* kSides[] = {"Cond", "Uncond"};
-  static constexpr const char* kFractiles[] = {"F95", "F90", "F75", "F50", "F25", "F10", "F05"};
 };
 
 // Report name -> estimate name, for curve n.
