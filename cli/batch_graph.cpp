@@ -1,7 +1,5 @@
 #include "cli/batch_graph.h"
 
-#include <cerrno>        // for errno
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent
 #include <string>        // for string
 #include <system_error>  // for error_code
@@ -11,26 +9,10 @@
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
 #include "cli/prepared_report.h"
+#include "cli/report_file.h"
 #include "image/graph_image.h"
 
 namespace dorvak::cli {
-namespace {
-
-// The whole image or, on any failure, the reason; a half-written image
-// is never left behind.
-std::string WriteImageFile(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int close_errno = errno;
-  if (written && closed) return {};
-  std::remove(path.c_str());
-  return std::strerror(written ? close_errno : write_errno);
-}
-
-}  // namespace
 
 int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
                const BatchStreams& streams) {
@@ -58,9 +40,8 @@ int WriteGraphImage(const GraphSpec& spec, const GraphResults& results, const st
   std::string why;
   const std::string bytes = image::GraphImageBytes(spec, results, *format, scale, &why);
   if (bytes.empty()) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + why);
-  if (const std::string failed = WriteImageFile(path, bytes); !failed.empty())
-    return Say(err, kExitOutputFailed, "dv927: " + path + ": " + failed);
-  return kExitDone;
+  // As a report is: beside the old image, put in its place only when whole.
+  return WriteOutputFile(bytes, path, err);
 }
 
 }  // namespace dorvak::cli
