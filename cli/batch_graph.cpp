@@ -18,17 +18,15 @@ int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
                const BatchStreams& streams) {
   std::FILE* err = streams.err;
   const auto prepared = PrepareReport(
-      files, DataFileDosName(files, line.data_files.front(), streams.working_directory));
+      files, DataFileOf(files, line.data_files.front(), streams.working_directory));
   if (const auto* fault = std::get_if<BatchFault>(&prepared))
     return Say(err, fault->exit_code, fault->message);
   const PreparedReport& report = std::get<PreparedReport>(prepared);
 
   const std::string& path = line.graph_image;
-  if (const auto data_path = files.HostPath(report.file_name)) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(*data_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
-  }
+  std::error_code ignored;
+  if (std::filesystem::equivalent(report.host_path, path, ignored))
+    return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
   return WriteGraphImage(report.spec, report.results, path, line.scale, err);
 }
 

@@ -135,8 +135,7 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
   int worst = kExitDone;
   DataFileList names(line, streams.in);
   while (const auto argument = names.Next()) {
-    const std::string dos_name = DataFileDosName(files, *argument, streams.working_directory);
-    auto prepared = PrepareReport(files, dos_name);
+    auto prepared = PrepareReport(files, DataFileOf(files, *argument, streams.working_directory));
     if (const auto* fault = std::get_if<BatchFault>(&prepared)) {
       worst = WorseExit(worst, Say(streams.err, fault->exit_code, fault->message));
       continue;
@@ -145,7 +144,8 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
     if (code == kStop) return kExitOutputFailed;
     worst = WorseExit(worst, code);
   }
-  if (names.error()) worst = WorseExit(worst, Say(streams.err, kExitUnreadable, *names.error()));
+  if (names.error())
+    worst = WorseExit(worst, Say(streams.err, names.error_exit(), *names.error()));
   return worst;
 }
 
