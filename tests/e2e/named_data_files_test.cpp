@@ -58,13 +58,18 @@ TEST_F(NamedDataFiles, AHostPathIsOpenedByItsOwnBytesAndQuotedInCsvAndJson) {
       {"a line feed", "n\nl.DAT", "n\nl.DAT"},
       {"a carriage return", "c\rr.DAT", "c\rr.DAT"},
       {"an ESC sequence", "e\x1b[31m.DAT", "e\x1b[31m.DAT"},
-      {"bytes that are not UTF-8", "\xff\xfe-\xc3.DAT", "\xef\xbf\xbd\xef\xbf\xbd-\xef\xbf\xbd.DAT"},
+      // A stray lead byte, an overlong "/", a surrogate: one U+FFFD a byte.
+      {"bytes that are not UTF-8", "\xff-\xc3.\xc0\xaf\xed\xa0\x80.DAT",
+       "\xef\xbf\xbd-\xef\xbf\xbd." + std::string(5, '#') + ".DAT"},
       {"UTF-8", "m\xc3\xb6we.DAT", "m\xc3\xb6we.DAT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::copy_file(work_ / "TEST2.DAT", work_ / c.name);
     const std::string host_path = (work_ / c.name).string();
+    std::string in_json = c.in_json;
+    for (std::size_t at; (at = in_json.find('#')) != std::string::npos;)
+      in_json.replace(at, 1, "\xef\xbf\xbd");
 
     const ProgramResult csv = RunDv927({"--estimates", "./" + c.name, "--format", "csv"});
     ASSERT_EQ(csv.exit_code, 0) << csv.err;
@@ -79,7 +84,7 @@ TEST_F(NamedDataFiles, AHostPathIsOpenedByItsOwnBytesAndQuotedInCsvAndJson) {
     const ProgramResult one = RunDv927({"--estimates", "./" + c.name, "--format", "json"});
     ASSERT_EQ(one.exit_code, 0) << one.err;
     const json parsed = json::parse(one.out);  // throws on bytes that are not UTF-8
-    EXPECT_EQ(parsed["host_path"], (work_ / c.in_json).string());
+    EXPECT_EQ(parsed["host_path"], (work_ / in_json).string());
 
     // The same file through the other forms.
     const ProgramResult report = RunDv927({"--print", "./" + c.name, "--output", "-"});
@@ -89,6 +94,29 @@ TEST_F(NamedDataFiles, AHostPathIsOpenedByItsOwnBytesAndQuotedInCsvAndJson) {
     EXPECT_EQ(RunDv927({"--aggregate", "TEST1", "./" + c.name, "--xlabel=x"}).exit_code, 0);
     fs::remove(work_ / c.name);
   }
+
+  // A file larger than the reader takes whole is read again by the same
+  // bytes, as far as its lines are used.
+  const std::string big = "big\x1b.DAT";
+  home_.Write("WORK/" + big, home_.Read("WORK/TEST2.DAT") + std::string(2 << 20, 'z'));
+  const ProgramResult large = RunDv927({"--estimates", "./" + big, "--format", "csv"});
+  EXPECT_EQ(large.exit_code, 0) << large.err;
+  EXPECT_EQ(Lines(large.out).size(), 3u) << large.out;
+}
+
+// ".." after a symbolic link leads where the link's target has it, as the
+// shell and every Linux program open the path.
+TEST_F(NamedDataFiles, DotDotAfterALinkLeadsWhereTheHostHasIt) {
+  fs::create_directories(work_ / "sub/deeper");
+  fs::copy_file(work_ / "TEST2.DAT", work_ / "sub/ONLY.DAT");
+  fs::create_symlink(work_ / "sub/deeper", work_ / "lnk");
+  const ProgramResult run = RunDv927({"--estimates", "lnk/../ONLY.DAT", "--format", "json"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(json::parse(run.out)["host_path"], (work_ / "lnk/../ONLY.DAT").string());
+  // Where the folders are plain, the path is shown without its "..".
+  const ProgramResult plain = RunDv927({"--estimates", "./sub/../TEST2.DAT", "--format", "json"});
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  EXPECT_EQ(json::parse(plain.out)["host_path"], (work_ / "TEST2.DAT").string());
 }
 
 TEST_F(NamedDataFiles, OneFileThroughALinkIsNamedTwice) {

@@ -90,6 +90,7 @@ TEST_F(WholeOutput, AGhostscriptThatFailsOrCutsThePdfKeepsTheOldFile) {
       {"fails with its own lines",
        "echo 'GPL Ghostscript 10.00.0: Unrecoverable error, exit code 1'; "
        "echo 'Error: /ioerror in --showpage--' >&2; echo 'Operand stack:' >&2; exit 1"},
+      {"writes a whole PDF but fails", "cp \"$DORVAK_TEST_PDF\" \"$out\"; exit 1"},
       {"is killed", "kill -9 $$"},
   };
   // A whole PDF of the report, for the stand-in to cut.
