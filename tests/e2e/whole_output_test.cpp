@@ -74,6 +74,18 @@ TEST_F(WholeOutput, APdfReportOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(ReadAll(old), kOldBytes);
     EXPECT_EQ(Entries(disk.path()), (std::set<std::string>{".filler", "r.pdf"}));
   }
+
+  // The disk full is the one Ghostscript works on: TMPDIR's.
+  const fs::path beside = work_ / "r.pdf";
+  for (const auto& args : ReportCommands(beside.string())) {
+    SCOPED_TRACE(args[0] + " with TMPDIR full");
+    std::ofstream(beside, std::ios::binary) << kOldBytes;
+    const ProgramResult run = RunDv927(args, {{"TMPDIR", disk.path().string()}});
+    ExpectOneLineOfOurs(run, beside.string());
+    EXPECT_NE(run.err.find("set TMPDIR to a folder that has"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadAll(beside), kOldBytes);
+    EXPECT_EQ(Entries(disk.path()), (std::set<std::string>{".filler", "r.pdf"}));
+  }
 }
 
 // Ghostscript stands in for itself here: a gs that ends well with a cut
