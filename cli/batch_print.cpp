@@ -3,7 +3,7 @@
 
 #include <cerrno>        // for errno
 #include <cstring>       // for strerror
-#include <filesystem>    // for equivalent, is_directory
+#include <filesystem>    // for equivalent, is_directory, create_directories
 #include <set>           // for set
 #include <string>        // for string
 #include <system_error>  // for error_code
@@ -72,6 +72,19 @@ bool OutputIsFolder(const CommandLine& line) {
   return std::filesystem::is_directory(*line.output, ignored);
 }
 
+// A folder named with a trailing "/" is made when missing, as mkdir -p
+// makes it; the exit code.
+int MakeOutputFolder(const std::string& folder, std::FILE* err) {
+  if (!folder.ends_with('/')) return kExitDone;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    return Say(err, kExitOutputFailed,
+               "dv927: --output " + folder + ": the folder cannot be made (" + error.message() +
+                   "); name a folder you can write to");
+  return kExitDone;
+}
+
 // The report's path in the folder: the data file's name with .ps or .pdf.
 std::string ReportPathInFolder(const std::string& folder, const PreparedReport& report, bool pdf) {
   std::filesystem::path name = std::filesystem::path(report.host_path).filename();
@@ -122,8 +135,7 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
   int worst = kExitDone;
   DataFileList names(line, streams.in);
   while (const auto argument = names.Next()) {
-    const std::string dos_name = DataFileDosName(files, *argument, streams.working_directory);
-    auto prepared = PrepareReport(files, dos_name);
+    auto prepared = PrepareReport(files, DataFileOf(files, *argument, streams.working_directory));
     if (const auto* fault = std::get_if<BatchFault>(&prepared)) {
       worst = WorseExit(worst, Say(streams.err, fault->exit_code, fault->message));
       continue;
@@ -132,7 +144,8 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
     if (code == kStop) return kExitOutputFailed;
     worst = WorseExit(worst, code);
   }
-  if (names.error()) worst = WorseExit(worst, Say(streams.err, kExitUnreadable, *names.error()));
+  if (names.error())
+    worst = WorseExit(worst, Say(streams.err, names.error_exit(), *names.error()));
   return worst;
 }
 
@@ -142,6 +155,8 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
                platform::DosFileSystem& files, platform::Clock& clock,
                const BatchStreams& streams) {
   if (line.output) {
+    if (const int code = MakeOutputFolder(*line.output, streams.err); code != kExitDone)
+      return code;
     std::set<std::string> written;
     return ForEachDataFile(line, files, streams, [&](PreparedReport& report) {
       return ToOutput(line, environment, clock, streams, report, written);

@@ -147,14 +147,44 @@ void AppendCsvRows(std::string& out, const PreparedReport& report, bool points) 
   }
 }
 
-// A json string of host (UTF-8) bytes, or of code page 437 bytes turned
-// into UTF-8 on the way.
+// The length of the well-formed UTF-8 sequence that starts text (no
+// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = at(0);
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xbf;  // the bounds of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  }
+  if (length == 0 || text.size() < length || at(1) < low || at(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (at(i) < 0x80 || at(i) > 0xbf) return 0;
+  return length;
+}
+
+// A json string of host bytes, or of code page 437 bytes turned into UTF-8
+// on the way. A host name need not be UTF-8, and json must be: a byte that
+// is not part of well-formed UTF-8 becomes U+FFFD.
 void AppendJsonText(std::string& out, std::string_view text, bool cp437) {
   out += '"';
-  for (const char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto byte = static_cast<std::uint8_t>(ch);
     if (cp437 && byte >= 0x80) {
       out += platform::Cp437ToUtf8(byte);
+    } else if (byte >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      out += length == 0 ? std::string_view("\xef\xbf\xbd") : text.substr(i, length);
+      if (length > 0) i += length - 1;
     } else if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;

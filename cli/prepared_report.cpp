@@ -29,11 +29,6 @@ BatchFault Unreadable(const std::string& name, int dos_error) {
   return Fault(kExitUnreadable, name, platform::RuntimeErrorLine(dos_error));
 }
 
-bool HasSignature(platform::DosFileSystem& files, const std::string& name) {
-  auto file = files.OpenRead(name);
-  return file && dorvak::HasSignature(*file);
-}
-
 // Data files are small; a larger file is read as the print command reads
 // it, block by block and only as far as the lines used.
 constexpr std::size_t kWholeFileLimit = 1 << 20;
@@ -55,31 +50,46 @@ platform::IoResult<std::optional<std::string>> ReadWhole(platform::DosFile& file
 }  // namespace
 
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& dos_name,
+                                                       const DataFile& data_file,
                                                        GraphSpec* unscaled) {
   PreparedReport report;
-  report.file_name = dos_name;
+  report.file_name = data_file.dos_name;
   const std::string& name = report.file_name;
   if (IsReservedDeviceName(name))
     return Fault(kExitRefused, name, "conflicts with a reserved DOS name.");
 
+  // A host path is opened by its own bytes, a DOS name by the DOS rules.
+  const auto open = [&]() -> platform::IoResult<platform::DosFile> {
+    if (!data_file.host_path) return files.OpenRead(name, &report.host_path);
+    report.host_path = *data_file.host_path;
+    return platform::DosFileSystem::OpenReadHostFile(report.host_path);
+  };
   // Opened and resolved once: the checks of the start-up and of the print
   // command both read these bytes.
-  auto file = files.OpenRead(name, &report.host_path);
+  auto file = open();
   if (!file) return Unreadable(name, platform::Code(file.error()));
   auto contents = ReadWhole(*file);
   if (!contents) return Unreadable(name, platform::Code(contents.error()));
   if (const auto closed = file->Close(); closed != platform::DosError::kNone)
     return Unreadable(name, platform::Code(closed));
-  if (*contents ? !dorvak::HasSignature(std::string_view(**contents)) : !HasSignature(files, name))
+  const auto signed_file = [&] {
+    auto again = open();
+    return again && dorvak::HasSignature(*again);
+  };
+  if (*contents ? !dorvak::HasSignature(std::string_view(**contents)) : !signed_file())
     return Fault(kExitRefused, name,
                  "This file exists, but is not a valid DORVAK data file; or its version "
                  "number is not compatible with the present release of DORVAK.");
 
   PreparedRequest prepared;
+  const auto read_again = [&]() -> std::optional<SpecFault> {
+    auto again = open();
+    if (!again) return SpecFault{platform::Code(again.error()), {}};
+    return ReadPreparedSpec(*again, prepared, unscaled);
+  };
   if (const auto fault = *contents
                              ? ReadPreparedSpecText(std::move(**contents), prepared, unscaled)
-                             : ReadPreparedSpec(files, name, prepared, unscaled)) {
+                             : read_again()) {
     if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
     return Fault(kExitRefused, name, PrintRefusal(fault->refusal));
   }

@@ -61,17 +61,21 @@ std::optional<SpecFault> Prepared(GraphSpec as_read, PreparedRequest& prepared) 
   return std::nullopt;
 }
 
+std::optional<SpecFault> ReadSpec(platform::DosFile& file, GraphSpec& spec) {
+  // Read block by block, only as far as the lines used.
+  DataFileReader reader(file);
+  if (auto fault = ReadSpecLines(reader, spec)) return fault;
+  if (const auto error = file.Close(); error != platform::DosError::kNone) return IoStop(error);
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<SpecFault> ReadSpec(platform::DosFileSystem& files, const std::string& file_name,
                                   GraphSpec& spec) {
   auto file = files.OpenRead(file_name);
   if (!file) return IoStop(file.error());
-  // Read block by block, only as far as the lines used.
-  DataFileReader reader(*file);
-  if (auto fault = ReadSpecLines(reader, spec)) return fault;
-  if (const auto error = file->Close(); error != platform::DosError::kNone) return IoStop(error);
-  return std::nullopt;
+  return ReadSpec(*file, spec);
 }
 
 std::optional<SpecFault> ReadSpecText(std::string contents, GraphSpec& spec) {
@@ -84,6 +88,14 @@ std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           PreparedRequest& prepared, GraphSpec* as_read) {
   GraphSpec spec;
   if (auto fault = ReadSpec(files, file_name, spec)) return fault;
+  if (as_read) *as_read = spec;
+  return Prepared(std::move(spec), prepared);
+}
+
+std::optional<SpecFault> ReadPreparedSpec(platform::DosFile& file, PreparedRequest& prepared,
+                                          GraphSpec* as_read) {
+  GraphSpec spec;
+  if (auto fault = ReadSpec(file, spec)) return fault;
   if (as_read) *as_read = spec;
   return Prepared(std::move(spec), prepared);
 }

@@ -31,6 +31,9 @@ std::optional<SpecFault> ReadPreparedSpec(platform::DosFileSystem& files,
                                           const std::string& file_name,
                                           PreparedRequest& prepared,
                                           GraphSpec* as_read = nullptr);
+// The same from an open file's current position.
+std::optional<SpecFault> ReadPreparedSpec(platform::DosFile& file, PreparedRequest& prepared,
+                                          GraphSpec* as_read = nullptr);
 std::optional<SpecFault> ReadPreparedSpecText(std::string contents, PreparedRequest& prepared,
                                               GraphSpec* as_read = nullptr);
 

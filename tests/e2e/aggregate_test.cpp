@@ -206,7 +206,7 @@ TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {
 }
 
 TEST_F(Aggregate, TenThousandNamesOnStandardInputWithPlays) {
-  // Two files of one X title, each under 5,000 names of its own.
+  // Two files of one X title, each copied to 5,000 files of their own.
   home_.Write("WORK/A.DAT",
               "DORVAK92.7\r\nA\r\n\r\nMMBO\r\n1\r\n0.2\r\n0\r\n3\r\n90\r\n");
   home_.Write("WORK/B.DAT",
@@ -216,7 +216,7 @@ TEST_F(Aggregate, TenThousandNamesOnStandardInputWithPlays) {
   for (int i = 0; i < 10'000; ++i) {
     if (i == 5'000) list << "--play 0.5\n";
     const std::string name = "many/P" + std::to_string(i) + ".DAT";
-    fs::create_hard_link(work_ / (i % 2 ? "B.DAT" : "A.DAT"), work_ / name);
+    fs::copy_file(work_ / (i % 2 ? "B.DAT" : "A.DAT"), work_ / name);
     list << name << "\n";
   }
   list.close();
