@@ -1,7 +1,6 @@
 #include "cli/estimates_output.h"
 
 #include <array>        // for array
-#include <cmath>        // for isfinite
 #include <cstdint>      // for uint8_t
 #include <charconv>     // for to_chars
 #include <cstdio>       // for snprintf
@@ -97,19 +96,6 @@ std::string CsvHeader(bool points) {
 // Rows are written straight into the entry's buffer: a run over thousands
 // of files would otherwise spend more on building small strings than on the
 // files themselves.
-void AppendShortest(std::string& out, double x) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, x);
-  out.append(text, result.ptr);
-}
-
-void AppendJsonNumber(std::string& out, double x) {
-  if (std::isfinite(x))
-    AppendShortest(out, x);
-  else
-    out += "null";
-}
-
 void AppendCount(std::string& out, std::size_t n) {
   char text[24];
   const auto result = std::to_chars(text, text + sizeof text, n);
@@ -128,14 +114,14 @@ void AppendCsvRows(std::string& out, const PreparedReport& report, bool points) 
     out += report.scale_word;
     const auto field = [&out](double x) {
       out += ',';
-      AppendShortest(out, x);
+      AppendNumber(out, x);
     };
     for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma}) field(x);
     for (const Side& side : {Conditional(r), Unconditional(r, c)}) {
       field(side.mean);
       field(side.median);
       out += ',';
-      if (side.has_mode) AppendShortest(out, side.mode);
+      if (side.has_mode) AppendNumber(out, side.mode);
       field(side.sd);
       for (const double f : side.fractiles) field(f);
     }
@@ -307,12 +293,6 @@ void AppendTableRows(std::string& out, const PreparedReport& report) {
 
 }  // namespace
 
-std::string JsonNumber(double x) {
-  std::string text;
-  AppendJsonNumber(text, x);
-  return text;
-}
-
 // Titles are code page 437 bytes; scripts read UTF-8.
 std::string Utf8(std::string_view cp437) {
   std::string text;
@@ -365,12 +345,6 @@ std::string CsvField(std::string_view text) {
     quoted += ch;
   }
   return quoted + "\"";
-}
-
-std::string ShortestNumber(double x) {
-  std::string text;
-  AppendShortest(text, x);
-  return text;
 }
 
 EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several)

@@ -8,6 +8,7 @@
 #include <string_view>  // for string_view
 
 #include "cli/command_line.h"
+#include "cli/number_text.h"
 #include "cli/prepared_report.h"
 
 namespace dorvak::cli {
@@ -35,11 +36,6 @@ class EstimatesWriter {
   std::string entry_;  // kept, so that its room serves every file
 };
 
-// The shortest text that reads back as the same double (0.8, not
-// 0.80000000000000004).
-std::string ShortestNumber(double x);
-// The same in json, null for a number that is not finite.
-std::string JsonNumber(double x);
 // Titles are code page 437 bytes; scripts read UTF-8.
 std::string Utf8(std::string_view cp437);
 // The same for plain text, read on a terminal: control bytes shown, not sent.

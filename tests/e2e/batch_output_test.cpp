@@ -1,0 +1,79 @@
+// What the batch forms write on standard output, as a script or a person
+// at a terminal meets it: numbers without float noise, curve points each
+// distinct and of one json shape, a closed pipe that ends the run quietly,
+// and the table of many files fitted to a narrow terminal.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>  // for string
+#include <vector>  // for vector
+
+#include "tests/support/program_run.h"
+#include "tests/support/sample_home.h"
+#include "tests/support/text_lines.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::Lines;
+using testing_support::ProgramResult;
+
+std::vector<std::string> CsvFields(const std::string& line) {
+  std::vector<std::string> fields(1);
+  for (const char ch : line) {
+    if (ch == ',')
+      fields.emplace_back();
+    else
+      fields.back() += ch;
+  }
+  return fields;
+}
+
+// The csv's second line as a map from its header's names.
+std::string CsvColumn(const std::string& csv, const std::string& name, std::size_t row = 1) {
+  const auto lines = Lines(csv);
+  const auto header = CsvFields(lines.at(0));
+  const auto fields = CsvFields(lines.at(row));
+  for (std::size_t i = 0; i < header.size(); ++i)
+    if (header[i] == name) return fields.at(i);
+  ADD_FAILURE() << "no column " << name;
+  return {};
+}
+
+// ~/WORK holds the samples and two files whose numbers come back noisy
+// through the fit or a sum: F95 12 and F05 250, MP 0.8 and 0.9.
+class BatchOutput : public testing::Test, protected testing_support::SampleHome {
+ protected:
+  BatchOutput() {
+    home_.Write("WORK/NOISE.DAT",
+                "DORVAK92.7\r\nNoise\r\n\r\nBarrels\r\n1\r\n0.8\r\n0\r\n12\r\n250\r\n");
+    home_.Write("WORK/OTHER.DAT",
+                "DORVAK92.7\r\nOther\r\n\r\nBarrels\r\n1\r\n0.9\r\n0\r\n5\r\n60\r\n");
+  }
+};
+
+TEST_F(BatchOutput, NumbersComeBackAsEnteredWithoutFloatNoise) {
+  const ProgramResult csv = RunDv927({"--estimates", "NOISE", "--format", "csv"});
+  ASSERT_EQ(csv.exit_code, 0) << csv.err;
+  for (const char* column : {"F95", "CondF95"})
+    EXPECT_EQ(CsvColumn(csv.out, column), "12") << column;
+  for (const char* column : {"F05", "CondF05"}) EXPECT_EQ(CsvColumn(csv.out, column), "250");
+  EXPECT_EQ(CsvColumn(csv.out, "CondMean"), "83.8572389082977");
+
+  const ProgramResult js = RunDv927({"--estimates", "NOISE", "--format", "json"});
+  ASSERT_EQ(js.exit_code, 0) << js.err;
+  EXPECT_NE(js.out.find("\"F95\": 12,"), std::string::npos) << js.out;
+  EXPECT_NE(js.out.find("\"F05\": 250}"), std::string::npos) << js.out;
+  EXPECT_EQ(js.out.find("99999"), std::string::npos) << js.out;
+
+  const ProgramResult total =
+      RunDv927({"--aggregate", "NOISE", "OTHER", "--format", "json"});
+  ASSERT_EQ(total.exit_code, 0) << total.err;
+  EXPECT_NE(total.out.find("\"expected_successes\": 1.7,"), std::string::npos) << total.out;
+  const ProgramResult total_csv =
+      RunDv927({"--aggregate", "NOISE", "OTHER", "--format", "csv"});
+  ASSERT_EQ(total_csv.exit_code, 0) << total_csv.err;
+  EXPECT_EQ(CsvColumn(total_csv.out, "ExpectedSuccesses", 3), "1.7") << total_csv.out;
+}
+
+}  // namespace
