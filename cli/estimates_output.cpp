@@ -7,6 +7,7 @@
 #include <string_view>  // for string_view
 #include <utility>      // for pair
 
+#include "cli/curve_points.h"
 #include "model/axis_scaling.h"
 #include "platform/cp437.h"
 #include "platform/upper_case.h"
@@ -81,9 +82,10 @@ std::string Text(const PreparedReport& report, bool points) {
     if (points) {
       out += "\n  Point             X  Probability of more\n";
       for (std::size_t p = 0; p < kCurvePoints; ++p)
-        out += "  " + RightAligned(std::to_string(p + 1), 5) +
-               RightAligned(FormatValue(r.CurveX[p]), 12) +
-               RightAligned(FormatValue(r.CurveProb[p]), 12) + "\n";
+        if (!RepeatsPoint(r.CurveX, r.CurveProb, p))
+          out += "  " + RightAligned(std::to_string(p + 1), 5) +
+                 RightAligned(FormatValue(r.CurveX[p]), 12) +
+                 RightAligned(FormatValue(r.CurveProb[p]), 12) + "\n";
     }
   }
   return out;
@@ -126,8 +128,12 @@ void AppendCsvRows(std::string& out, const PreparedReport& report, bool points) 
       for (const double f : side.fractiles) field(f);
     }
     if (points) {
-      for (const double x : r.CurveX) field(x);
-      for (const double p : r.CurveProb) field(p);
+      // A repeated point leaves its cells empty; the columns stay the same.
+      for (const auto* values : {&r.CurveX, &r.CurveProb})
+        for (std::size_t p = 0; p < kCurvePoints; ++p) {
+          out += ',';
+          if (!RepeatsPoint(r.CurveX, r.CurveProb, p)) AppendNumber(out, (*values)[p]);
+        }
     }
     out += '\n';
   }
@@ -229,15 +235,8 @@ void AppendJson(std::string& out, const PreparedReport& report, bool points, boo
       out += ',';
       out += newline;
       out += indent;
-      out += " \"points\": [";
-      for (std::size_t p = 0; p < kCurvePoints; ++p) {
-        out += p ? ", {\"x\": " : "{\"x\": ";
-        AppendJsonNumber(out, r.CurveX[p]);
-        out += ", \"probability\": ";
-        AppendJsonNumber(out, r.CurveProb[p]);
-        out += '}';
-      }
-      out += ']';
+      out += " \"points\": ";
+      AppendJsonPoints(out, r.CurveX, r.CurveProb);
     }
     out += '}';
   }

@@ -197,7 +197,7 @@ TEST_F(BatchManyFiles, HostPathsAndDosNames) {
   }
 }
 
-TEST_F(BatchManyFiles, NumbersAreTheShortestThatReadBackTheSame) {
+TEST_F(BatchManyFiles, CsvAndJsonWriteTheSameNumbers) {
   const ProgramResult csv = RunDv927({"--estimates", "TEST1", "--format", "csv", "--points"});
   const ProgramResult js = RunDv927({"--estimates", "TEST1", "--format", "json", "--points"});
   ASSERT_EQ(csv.exit_code, 0) << csv.err;
@@ -209,13 +209,18 @@ TEST_F(BatchManyFiles, NumbersAreTheShortestThatReadBackTheSame) {
   EXPECT_EQ(fields[4], "0.8");  // MP as typed, not 0.80000000000000004
   const json curve = json::parse(js.out)["curves"][0];
   EXPECT_EQ(curve["MP"].dump(), "0.8");
-  // Every number a double holds at full precision in both forms.
+  // The same text in both forms, point by point where csv has a point.
   const double mu = std::strtod(fields[8].c_str(), nullptr);
   EXPECT_EQ(mu, curve["Mu"].get<double>());
   EXPECT_EQ(fields[8], curve["Mu"].dump());
-  for (std::size_t p = 0; p < 70; ++p)
+  std::size_t point = 0;
+  for (std::size_t p = 0; p < 70; ++p) {
+    if (fields[32 + p].empty()) continue;
+    ASSERT_LT(point, curve["points"].size());
     EXPECT_EQ(std::strtod(fields[32 + p].c_str(), nullptr),
-              curve["points"][p]["x"].get<double>());
+              curve["points"][point++]["x"].get<double>());
+  }
+  EXPECT_EQ(point, curve["points"].size());
 }
 
 TEST_F(BatchManyFiles, HelpAndVersionIntoAFullDiskFail) {

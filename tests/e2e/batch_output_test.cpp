@@ -76,4 +76,54 @@ TEST_F(BatchOutput, NumbersComeBackAsEnteredWithoutFloatNoise) {
   EXPECT_EQ(CsvColumn(total_csv.out, "ExpectedSuccesses", 3), "1.7") << total_csv.out;
 }
 
+// The points of a json object's "points": each {"x": X, "probability": P}
+// and none the same as the one before it.
+void ExpectDistinctPoints(const json& points, const std::string& what) {
+  ASSERT_TRUE(points.is_array()) << what;
+  ASSERT_GT(points.size(), 10u) << what;
+  for (std::size_t p = 0; p < points.size(); ++p) {
+    ASSERT_TRUE(points[p].is_object()) << what << " point " << p;
+    EXPECT_EQ(points[p].size(), 2u) << what;
+    EXPECT_TRUE(points[p]["x"].is_number() && points[p]["probability"].is_number()) << what;
+    if (p > 0) {
+      EXPECT_NE(points[p], points[p - 1]) << what << ": points " << p << " and " << p + 1;
+    }
+  }
+}
+
+// TEST1's curve ends before its 70th point, as do the total's.
+TEST_F(BatchOutput, EveryCurvePointPrintedIsDistinctAndOfOneShape) {
+  const ProgramResult one = RunDv927({"--estimates", "TEST1", "--format", "json", "--points"});
+  ASSERT_EQ(one.exit_code, 0) << one.err;
+  const json points = json::parse(one.out)["curves"][0]["points"];
+  ExpectDistinctPoints(points, "TEST1");
+  EXPECT_LT(points.size(), 70u);
+
+  const ProgramResult total = RunDv927(
+      {"--aggregate", "TEST1", "NOISE", "--xlabel", "X", "--format", "json", "--points"});
+  ASSERT_EQ(total.exit_code, 0) << total.err;
+  ExpectDistinctPoints(json::parse(total.out)["totals"][0]["points"], "the total");
+
+  // csv keeps its 70 columns and leaves a repeat's cells empty; text drops
+  // its row: both hold the points json holds.
+  const ProgramResult csv = RunDv927({"--estimates", "TEST1", "--format", "csv", "--points"});
+  std::size_t shown = 0;
+  for (int p = 1; p <= 70; ++p) {
+    const std::string x = CsvColumn(csv.out, "X" + std::to_string(p));
+    EXPECT_EQ(x.empty(), CsvColumn(csv.out, "Prob" + std::to_string(p)).empty()) << p;
+    if (!x.empty()) {
+      EXPECT_EQ(std::stod(x), points[shown++]["x"].get<double>()) << p;
+    }
+  }
+  EXPECT_EQ(shown, points.size());
+  const ProgramResult text = RunDv927({"--estimates", "TEST1", "--points"});
+  std::size_t rows = 0;
+  bool in_points = false;
+  for (const auto& line : Lines(text.out)) {
+    if (in_points) ++rows;
+    in_points = in_points || line.find("Probability of more") != std::string::npos;
+  }
+  EXPECT_EQ(rows, points.size()) << text.out;
+}
+
 }  // namespace

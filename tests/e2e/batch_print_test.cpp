@@ -403,8 +403,10 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
         for (const std::string f : {"F95", "F90", "F75", "F50", "F25", "F10", "F05"})
           EXPECT_EQ(shows(values["fractiles"][f]), report.at(side + f + "val" + k));
       }
-      ASSERT_EQ(curve["points"].size(), 70u);
-      EXPECT_LE(curve["points"][0]["x"].get<double>(), curve["points"][69]["x"].get<double>());
+      const auto& points = curve["points"];
+      ASSERT_GT(points.size(), 60u);
+      ASSERT_LE(points.size(), 70u);
+      EXPECT_LT(points.front()["x"].get<double>(), points.back()["x"].get<double>());
     }
   }
 }
