@@ -1,8 +1,6 @@
 #include "cli/batch_aggregate.h"
 
-#include <cerrno>        // for errno
 #include <cmath>         // for exp
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent
 #include <system_error>  // for error_code
 #include <variant>       // for get_if
@@ -14,6 +12,7 @@
 #include "cli/batch_graph.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/standard_output.h"
 #include "model/axis_scaling.h"  // for FormatValue
 #include "portfolio/display_records.h"
 #include "portfolio/totals.h"
@@ -102,10 +101,7 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
     case AggregateOutput::kTable: {
       const std::string text =
           AggregateText({read, outcome.Totals, rows, shown}, line.format, line.points);
-      if (std::fwrite(text.data(), 1, text.size(), streams.out) != text.size() ||
-          std::fflush(streams.out) != 0)
-        return Say(err, kExitOutputFailed,
-                   std::string("dv927: standard output: ") + std::strerror(errno));
+      if (!WriteWhole(streams.out, text, true)) return StandardOutputFailed("dv927", err);
       return kExitDone;
     }
     case AggregateOutput::kPrint: {

@@ -1,8 +1,6 @@
 #include "cli/batch_print.h"
 #include "cli/report_file.h"
 
-#include <cerrno>        // for errno
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent, is_directory
 #include <set>           // for set
 #include <string>        // for string
@@ -15,6 +13,7 @@
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
 #include "cli/prepared_report.h"
+#include "cli/standard_output.h"
 #include "model/graph_input.h"
 #include "platform/program_end.h"
 #include "platform/upper_case.h"
@@ -34,16 +33,14 @@ platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedR
 }
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  return WriteWhole(stream, bytes, false);
 }
 
 bool WriteAndFlush(std::FILE* stream, const std::string& bytes) {
-  return WriteAll(stream, bytes) && std::fflush(stream) == 0;
+  return WriteWhole(stream, bytes, true);
 }
 
-int StandardOutputFailed(std::FILE* err) {
-  return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
-}
+int StandardOutputFailed(std::FILE* err) { return cli::StandardOutputFailed("dv927", err); }
 
 // Where a report went, after it is sent; --quiet drops it.
 void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& report,

@@ -126,4 +126,30 @@ TEST_F(BatchOutput, EveryCurvePointPrintedIsDistinctAndOfOneShape) {
   EXPECT_EQ(rows, points.size()) << text.out;
 }
 
+// A reader that has gone (`| head -c 0`) ends the run at once, with the
+// exit code of a failed output and not a word on standard error.
+TEST_F(BatchOutput, AClosedPipeEndsTheRunQuietly) {
+  const std::vector<std::vector<std::string>> forms = {
+      {"--estimates", "TEST1", "TEST2"},
+      {"--estimates", "TEST1"},
+      {"--estimates", "TEST1", "TEST2", "--format", "csv", "--points"},
+      {"--estimates", "TEST1", "TEST2", "--format", "json"},
+      {"--estimates", "TEST1", "TEST2", "--format", "jsonl"},
+      {"--print", "TEST1", "--output", "-"},
+      {"--aggregate", "NOISE", "OTHER"},
+      {"--aggregate", "NOISE", "OTHER", "--format", "csv"},
+      {"--aggregate", "NOISE", "OTHER", "--print", "--output", "-"},
+  };
+  for (std::vector<std::string> args : forms) {
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    args.insert(args.begin(), DV927_PATH);
+    testing_support::ProgramOptions options{args, work_, {{"HOME", home_.path().string()}}};
+    options.closed_pipe_out = true;
+    const ProgramResult run = testing_support::RunProgram(options);
+    EXPECT_EQ(run.exit_code, 4) << shown;
+    EXPECT_EQ(run.err, "") << shown;
+  }
+}
+
 }  // namespace
