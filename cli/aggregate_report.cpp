@@ -45,7 +45,9 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
     for (const std::string& data_path : report.data_paths) {
       std::error_code ignored;
       if (std::filesystem::equivalent(data_path, path, ignored))
-        return Say(err, kExitUsage, "dv927: --output " + path + " is a data file of the total");
+        return Say(err, kExitUsage,
+                   "dv927: --output " + path +
+                       " is a data file of the total; give the report another path");
     }
   }
   StringSink sink;

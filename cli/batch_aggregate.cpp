@@ -86,7 +86,9 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   options.Seed = line.seed;
   const TotalsOutcome outcome = ComputeTotals(read.portfolio, options);
   if (outcome.Problem)
-    return Say(err, kExitRefused, "dv927: --aggregate: these curves cannot be added to a total");
+    return Say(err, kExitRefused,
+               "dv927: --aggregate: these curves cannot be added to a total; dv927 --estimates "
+               "on each file shows its curves");
   const std::vector<TermRow> rows = TermRows(read.portfolio, outcome.Totals);
 
   const std::string title =
@@ -95,7 +97,8 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   DisplayRecords shown = ToDisplayRecords(outcome.Totals, title, Subtitle(read), read.xlabel);
   if (shown.Outcome != ScaleOutcome::kScaled)
     return Say(err, kExitRefused,
-               "dv927: --aggregate: the total has no amount above 0 to draw or print");
+               "dv927: --aggregate: the total has no amount above 0 to draw or print; give a "
+               "file a curve with amounts above 0");
 
   switch (line.aggregate_output) {
     case AggregateOutput::kTable: {
@@ -112,7 +115,8 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
     case AggregateOutput::kGraph:
       if (IsDataFile(read, line.graph_image))
         return Say(err, kExitUsage,
-                   "dv927: --graph " + line.graph_image + " is a data file of the total");
+                   "dv927: --graph " + line.graph_image +
+                       " is a data file of the total; give the image another name");
       return WriteGraphImage(shown.Spec, shown.Results, line.graph_image, line.scale, err);
     case AggregateOutput::kShow:
       return ShowGraphInTerminal(environment, files, shown.Spec, shown.Results, err);

@@ -10,6 +10,7 @@
 #include "cli/data_file_argument.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/output_folder.h"
 #include "cli/prepared_report.h"
 #include "image/graph_image.h"
 
@@ -45,7 +46,8 @@ int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
   if (const auto data_path = files.HostPath(report.file_name)) {
     std::error_code ignored;
     if (std::filesystem::equivalent(*data_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
+      return Say(err, kExitUsage,
+                 "dv927: --graph " + path + " is the data file itself; give the image another name");
   }
   return WriteGraphImage(report.spec, report.results, path, line.scale, err);
 }
@@ -55,6 +57,7 @@ int WriteGraphImage(const GraphSpec& spec, const GraphResults& results, const st
   const auto format = image::GraphImageFormatOf(path);
   if (!format)  // the command line lets only the three through
     return Say(err, kExitUsage, "dv927: --graph " + path + ": not a .png, .svg or .pdf name");
+  if (const auto fault = OutputFolderFault(path)) return Say(err, kExitOutputFailed, *fault);
   std::string why;
   const std::string bytes = image::GraphImageBytes(spec, results, *format, scale, &why);
   if (bytes.empty()) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + why);

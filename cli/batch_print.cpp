@@ -89,12 +89,14 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
     // written over it would leave only the report.
     std::error_code ignored;
     if (std::filesystem::equivalent(report.host_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --output " + path + " is the data file itself");
+      return Say(err, kExitUsage,
+                 "dv927: --output " + path + " is the data file itself; give the report another path");
     // Two data files of one name in different folders would share a report.
     if (folder && !written.insert(path).second)
       return Say(err, kExitOutputFailed,
                  "dv927: " + report.file_name + ": its report " + path +
-                     " would replace that of an earlier file of the same name");
+                     " would replace that of an earlier file of the same name; print the two "
+                     "in separate runs");
   }
 
   StringSink sink;

@@ -62,8 +62,12 @@ TEST_F(BatchManyFiles, OneTableHoldsEachFilesOwnRowsAndNamesTheBadOnes) {
     ASSERT_EQ(said.size(), 2u) << many.err;
     EXPECT_EQ(said[0],
               "dv927: C:\\WORK\\OLD.DAT: This file exists, but is not a valid DORVAK data file; "
-              "or its version number is not compatible with the present release of DORVAK.");
-    EXPECT_EQ(said[1], "dv927: C:\\WORK\\LOCKED.DAT: Runtime error 5: file access denied");
+              "or its version number is not compatible with the present release of DORVAK. "
+              "Its first line must be DORVAK92.7; find the correct data file name and try "
+              "again");
+    EXPECT_EQ(said[1],
+              "dv927: C:\\WORK\\LOCKED.DAT: Runtime error 5: file access denied; give yourself "
+              "leave to read it (chmod u+r)");
 
     std::vector<std::string> alone;
     for (const auto& name : kGood) {
@@ -153,12 +157,12 @@ TEST_F(BatchManyFiles, TenThousandNamesFromStandardInput) {
   EXPECT_EQ(json::parse(lines.front())["file"], "C:\\WORK\\sub\\SCALED.DAT");
   EXPECT_EQ(json::parse(lines.back())["file"], "C:\\WORK\\TEST1.DAT");
 
-  // A reader that goes away early is a failed write, not a success.
+  // A reader that goes away early is a failed write, not a success; it is
+  // said by the exit code alone, as the standard tools say it.
   const ProgramResult closed = Shell(
       "(\"$0\" --estimates --files-from - --format csv < \"$HOME/list.txt\"; echo \"rc=$?\" >&2)"
       " | head -c 1 > /dev/null");
-  EXPECT_NE(closed.err.find("rc=4"), std::string::npos) << closed.err;
-  EXPECT_NE(closed.err.find("standard output"), std::string::npos) << closed.err;
+  EXPECT_EQ(closed.err, "rc=4\n");
 
   const ProgramResult missing = RunDv927({"--estimates", "--files-from", "nolist", "TEST1"});
   EXPECT_EQ(missing.exit_code, 3);
