@@ -163,7 +163,7 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
 
 int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files,
                    const BatchStreams& streams) {
-  EstimatesWriter writer(line.format, line.points, line.SeveralFiles());
+  EstimatesWriter writer(line.format, line.points, line.SeveralFiles(), streams.out_columns);
   // Lines reach a reader as each file is done only where they are meant to.
   const bool flush_each = line.format == EstimatesFormat::kJsonl;
   if (!WriteAll(streams.out, writer.Start())) return StandardOutputFailed(streams.err);

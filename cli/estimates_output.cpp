@@ -1,5 +1,6 @@
 #include "cli/estimates_output.h"
 
+#include <algorithm>    // for find, sort
 #include <array>        // for array
 #include <cstdint>      // for uint8_t
 #include <charconv>     // for to_chars
@@ -290,6 +291,91 @@ void AppendTableRows(std::string& out, const PreparedReport& report) {
   }
 }
 
+// The table's number columns, in its order.
+constexpr std::array<std::string_view, 8> kTableColumns = {"MP",      "Mean", "Median", "Mode",
+                                                           "Std dev", "F95",  "F50",    "F05"};
+// What a narrow terminal keeps: the mean and the three fractiles always,
+// then as many of the others as fit, in this order.
+constexpr std::array<int, 4> kEssentialColumns = {1, 5, 6, 7};
+constexpr std::array<int, 4> kColumnsAsRoomAllows = {0, 4, 2, 3};
+constexpr std::size_t kRowStartWidth = 20;  // "    1  unconditional"
+// The full table, with room for a data file name of 26 characters.
+constexpr int kFullTableColumns =
+    static_cast<int>(kRowStartWidth + kTableColumns.size() * kTableNumberWidth + 2 + 10 + 2 + 26);
+
+std::string TableCell(int column, const CurveSpec& c, const Side& side) {
+  switch (column) {
+    case 0: return FormatValue(c.MP);
+    case 1: return FormatValue(side.mean);
+    case 2: return FormatValue(side.median);
+    case 3: return side.has_mode ? FormatValue(side.mode) : std::string(kNoMode);
+    case 4: return FormatValue(side.sd);
+    case 5: return FormatValue(side.fractiles[0]);
+    case 6: return FormatValue(side.fractiles[3]);
+    default: return FormatValue(side.fractiles[6]);
+  }
+}
+
+// The columns a terminal of this width shows, in the table's order.
+std::vector<int> NarrowColumns(int terminal_columns) {
+  std::vector<int> shown(kEssentialColumns.begin(), kEssentialColumns.end());
+  for (const int column : kColumnsAsRoomAllows)
+    if (kRowStartWidth + (shown.size() + 1) * kTableNumberWidth <=
+        static_cast<std::size_t>(terminal_columns))
+      shown.push_back(column);
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+std::string NarrowTableHead(const std::vector<int>& columns) {
+  std::string out = "Curve  Estimates    ";
+  for (const int column : columns)
+    out += RightAligned(std::string(kTableColumns[static_cast<std::size_t>(column)]),
+                        kTableNumberWidth);
+  return out + "\n";
+}
+
+// A block per file: its name and units on a line of their own, so that the
+// numbers keep the width.
+void AppendNarrowTableRows(std::string& out, const PreparedReport& report,
+                           const std::vector<int>& columns) {
+  out += Shown(report.file_name);
+  out += report.scale_word.empty() ? std::string(", amounts as entered")
+                                   : ", amounts in " + report.scale_word;
+  out += '\n';
+  for (int k = 0; k < report.spec.CurveCount; ++k) {
+    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
+    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
+    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
+                                                        {"unconditional", Unconditional(r, c)}};
+    for (const auto& [side_name, side] : sides) {
+      AppendRightAligned(out, std::to_string(k + 1), 5);
+      out += "  ";
+      out += side_name;
+      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
+      for (const int column : columns)
+        AppendRightAligned(out, TableCell(column, c, side), kTableNumberWidth);
+      out += '\n';
+    }
+  }
+}
+
+// Where the narrow table tells what it left out.
+std::string NarrowTableFoot(const std::vector<int>& columns) {
+  std::vector<std::string_view> left_out;
+  for (int column = 0; column < static_cast<int>(kTableColumns.size()); ++column)
+    if (std::find(columns.begin(), columns.end(), column) == columns.end())
+      left_out.push_back(kTableColumns[static_cast<std::size_t>(column)]);
+  if (left_out.empty()) return {};
+  std::string names;
+  for (std::size_t i = 0; i < left_out.size(); ++i) {
+    if (i > 0) names += ", ";
+    names += left_out[i];
+  }
+  // Short lines, since the terminal is narrow.
+  return "Left out to fit: " + names + ".\n--format csv has every column.\n";
+}
+
 }  // namespace
 
 // Titles are code page 437 bytes; scripts read UTF-8.
@@ -346,8 +432,13 @@ std::string CsvField(std::string_view text) {
   return quoted + "\"";
 }
 
-EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several)
-    : format_(format), points_(points), several_(several) {}
+EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several,
+                                 std::optional<int> terminal_columns)
+    : format_(format), points_(points), several_(several) {
+  if (format == EstimatesFormat::kText && several && terminal_columns &&
+      *terminal_columns < kFullTableColumns)
+    narrow_columns_ = NarrowColumns(*terminal_columns);
+}
 
 std::string EstimatesWriter::Start() const {
   switch (format_) {
@@ -360,7 +451,8 @@ std::string EstimatesWriter::Start() const {
     case EstimatesFormat::kText:
       break;
   }
-  return several_ ? TableHead() : "";
+  if (!several_) return "";
+  return narrow_columns_.empty() ? TableHead() : NarrowTableHead(narrow_columns_);
 }
 
 const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
@@ -383,7 +475,9 @@ const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
     case EstimatesFormat::kText:
       break;
   }
-  if (several_)
+  if (several_ && !narrow_columns_.empty())
+    AppendNarrowTableRows(entry_, report, narrow_columns_);
+  else if (several_)
     AppendTableRows(entry_, report);
   else
     entry_ = Text(report, points_);
@@ -392,7 +486,7 @@ const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
 
 std::string EstimatesWriter::Finish() const {
   if (format_ == EstimatesFormat::kJson && several_) return first_ ? "]\n" : "\n]\n";
-  return "";
+  return narrow_columns_.empty() ? "" : NarrowTableFoot(narrow_columns_);
 }
 
 }  // namespace dorvak::cli

@@ -4,8 +4,10 @@
 // that a run over many files holds one file's rows at a time.
 #pragma once
 
+#include <optional>     // for optional
 #include <string>       // for string
 #include <string_view>  // for string_view
+#include <vector>       // for vector
 
 #include "cli/command_line.h"
 #include "cli/number_text.h"
@@ -17,8 +19,11 @@ class EstimatesWriter {
  public:
   // several: the form for many files (a json array, a text table with a
   // line per curve); one file alone gives one json object and the long
-  // text form.
-  EstimatesWriter(EstimatesFormat format, bool points, bool several);
+  // text form. terminal_columns: the width of the terminal the text goes
+  // to, or nothing when it goes to a file or a pipe; a terminal narrower
+  // than the full table gets a block per file with the columns that fit.
+  EstimatesWriter(EstimatesFormat format, bool points, bool several,
+                  std::optional<int> terminal_columns = std::nullopt);
 
   // What comes before the first file: the csv header, the array's start,
   // the table's head.
@@ -34,6 +39,9 @@ class EstimatesWriter {
   bool several_;
   bool first_ = true;
   std::string entry_;  // kept, so that its room serves every file
+  // The narrow table's columns, in the full table's order; empty for the
+  // full table.
+  std::vector<int> narrow_columns_;
 };
 
 // Titles are code page 437 bytes; scripts read UTF-8.

@@ -4,16 +4,22 @@
 // and the table of many files fitted to a narrow terminal.
 #include <gtest/gtest.h>
 
+#include <filesystem>  // for path
 #include <nlohmann/json.hpp>
+#include <optional>  // for optional
+#include <utility>   // for pair
+#include <chrono>  // for seconds
 #include <string>  // for string
 #include <vector>  // for vector
 
 #include "tests/support/program_run.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/sample_home.h"
 #include "tests/support/text_lines.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 using testing_support::Lines;
 using testing_support::ProgramResult;
@@ -150,6 +156,63 @@ TEST_F(BatchOutput, AClosedPipeEndsTheRunQuietly) {
     EXPECT_EQ(run.exit_code, 4) << shown;
     EXPECT_EQ(run.err, "") << shown;
   }
+}
+
+// What the table of many files writes to a terminal of this width, as
+// lines; the exit code first.
+std::pair<std::optional<int>, std::vector<std::string>> TableInTerminal(
+    const fs::path& home, const fs::path& work, int columns) {
+  testing_support::PtyTerminal::Options options;
+  options.argv = {DV927_PATH, "--estimates", "TEST1", "TEST2"};
+  options.working_directory = work;
+  options.environment = {{"HOME", home.string()}};
+  options.columns = columns;
+  testing_support::PtyTerminal terminal(options);
+  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(10));
+  terminal.Pump(std::chrono::milliseconds(50));
+  std::vector<std::string> lines;
+  std::string output = terminal.Output();
+  for (std::size_t start = 0; start < output.size();) {
+    const auto end = output.find("\r\n", start);
+    lines.push_back(output.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 2;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return {exit_code, lines};
+}
+
+TEST_F(BatchOutput, TheTableOfManyFilesFitsANarrowTerminal) {
+  for (const int columns : {80, 70}) {
+    SCOPED_TRACE(columns);
+    const auto [exit_code, lines] = TableInTerminal(home_.path(), work_, columns);
+    ASSERT_EQ(exit_code, 0);
+    ASSERT_GE(lines.size(), 9u);
+    for (const auto& line : lines)
+      EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << line;
+    // The essential columns stay; a block per file names it once.
+    for (const char* name : {"Curve", "Estimates", "Mean", "F95", "F50", "F05"})
+      EXPECT_NE(lines[0].find(name), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "C:\\WORK\\TEST1.DAT, amounts as entered");
+    EXPECT_NE(lines[2].find("conditional"), std::string::npos);
+    EXPECT_EQ(lines[4], "C:\\WORK\\TEST2.DAT, amounts as entered");
+    EXPECT_EQ(lines.back(), "--format csv has every column.")
+        << lines.back();
+  }
+  // 80 columns keep MP beside them; 70 do not.
+  EXPECT_EQ(TableInTerminal(home_.path(), work_, 80).second.end()[-2],
+            "Left out to fit: Median, Mode, Std dev.");
+  EXPECT_NE(TableInTerminal(home_.path(), work_, 80).second[0].find("MP"), std::string::npos);
+  EXPECT_EQ(TableInTerminal(home_.path(), work_, 70).second[0].find("MP"), std::string::npos);
+
+  // A wide terminal, a file or a pipe: the full table, a line per curve side.
+  const std::string full_head =
+      "Curve  Estimates             MP       Mean     Median       Mode    Std dev        F95"
+      "        F50        F05  Amounts     Data file";
+  EXPECT_EQ(TableInTerminal(home_.path(), work_, 160).second.at(0), full_head);
+  const ProgramResult piped = RunDv927({"--estimates", "TEST1", "TEST2"}, {{"COLUMNS", "60"}});
+  EXPECT_EQ(Lines(piped.out).at(0), full_head);
+  EXPECT_EQ(Lines(piped.out).size(), 7u);
 }
 
 }  // namespace
