@@ -404,8 +404,6 @@ std::string JsonString(std::string_view cp437) {
   return text;
 }
 
-// A field that holds a comma, a quote or a line end is quoted, its quotes
-// doubled.
 std::string Shown(std::string_view cp437) { return platform::VisibleControls(Utf8(cp437)); }
 
 std::string EstimateColumns(bool points) {
@@ -422,8 +420,22 @@ std::string EstimateColumns(bool points) {
   return out;
 }
 
+namespace {
+
+// Control bytes (DEL among them) are no csv text: a field that holds one
+// is quoted, as one with a line end is, and keeps its bytes.
+bool NeedsCsvQuotes(std::string_view text) {
+  for (const char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte < 0x20 || byte == 0x7f || ch == ',' || ch == '"') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  if (!NeedsCsvQuotes(text)) return std::string(text);
   std::string quoted = "\"";
   for (const char ch : text) {
     if (ch == '"') quoted += '"';

@@ -51,8 +51,8 @@ std::string Shown(std::string_view cp437);
 // A json string of code page 437 text, or of text in UTF-8 already.
 std::string JsonString(std::string_view cp437);
 std::string JsonStringOfUtf8(std::string_view utf8);
-// A csv field: quoted, its quotes doubled, when it holds a comma, a quote
-// or a line end.
+// A csv field: quoted, its quotes doubled, when it holds a comma, a quote,
+// a line end or another control byte (DEL included).
 std::string CsvField(std::string_view text);
 // The csv columns of the estimates after a row's own: ",CondMean,...,CondF05,
 // UncondMean,...", and with points ",X1,...,X70,Prob1,...,Prob70".

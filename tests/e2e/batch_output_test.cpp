@@ -132,6 +132,23 @@ TEST_F(BatchOutput, EveryCurvePointPrintedIsDistinctAndOfOneShape) {
   EXPECT_EQ(rows, points.size()) << text.out;
 }
 
+// A name holding DEL, which a terminal or a spreadsheet would act on: a
+// quoted csv field with its bytes, a json escape.
+TEST_F(BatchOutput, ANameHoldingDelIsQuotedInCsvAndEscapedInJson) {
+  fs::copy_file(work_ / "TEST1.DAT", work_ / "d\x7f" "el.DAT");
+  const std::string path = "./d\x7f" "el.DAT";
+  const ProgramResult csv = RunDv927({"--estimates", path, "--format", "csv"});
+  ASSERT_EQ(csv.exit_code, 0) << csv.err;
+  const std::string row = Lines(csv.out).at(1);
+  EXPECT_TRUE(row.starts_with("\"C:\\WORK\\d\x7f" "el.DAT\",\"" + work_.string() + "/d\x7f" "el.DAT\",1,"))
+      << row;
+  const ProgramResult js = RunDv927({"--estimates", path, "--format", "json"});
+  ASSERT_EQ(js.exit_code, 0) << js.err;
+  EXPECT_NE(js.out.find("\"file\": \"C:\\\\WORK\\\\d\\u007fel.DAT\""), std::string::npos) << js.out;
+  EXPECT_EQ(js.out.find('\x7f'), std::string::npos);
+  EXPECT_EQ(json::parse(js.out)["host_path"], work_.string() + "/d\x7f" "el.DAT");
+}
+
 // A reader that has gone (`| head -c 0`) ends the run at once, with the
 // exit code of a failed output and not a word on standard error.
 TEST_F(BatchOutput, AClosedPipeEndsTheRunQuietly) {
