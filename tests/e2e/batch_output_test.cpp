@@ -140,11 +140,13 @@ TEST_F(BatchOutput, ANameHoldingDelIsQuotedInCsvAndEscapedInJson) {
   const ProgramResult csv = RunDv927({"--estimates", path, "--format", "csv"});
   ASSERT_EQ(csv.exit_code, 0) << csv.err;
   const std::string row = Lines(csv.out).at(1);
-  EXPECT_TRUE(row.starts_with("\"C:\\WORK\\d\x7f" "el.DAT\",\"" + work_.string() + "/d\x7f" "el.DAT\",1,"))
-      << row;
+  const std::string name_and_path =
+      "\"C:\\WORK\\d\x7f" "el.DAT\",\"" + work_.string() + "/d\x7f" "el.DAT\",";
+  EXPECT_TRUE(row.starts_with(name_and_path + "1,")) << row;
   const ProgramResult js = RunDv927({"--estimates", path, "--format", "json"});
   ASSERT_EQ(js.exit_code, 0) << js.err;
-  EXPECT_NE(js.out.find("\"file\": \"C:\\\\WORK\\\\d\\u007fel.DAT\""), std::string::npos) << js.out;
+  EXPECT_NE(js.out.find("\"file\": \"C:\\\\WORK\\\\d\\u007fel.DAT\""), std::string::npos)
+      << js.out;
   EXPECT_EQ(js.out.find('\x7f'), std::string::npos);
   EXPECT_EQ(json::parse(js.out)["host_path"], work_.string() + "/d\x7f" "el.DAT");
 }
