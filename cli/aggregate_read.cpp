@@ -12,6 +12,7 @@
 #include "cli/exit_codes.h"
 #include "model/axis_scaling.h"  // for FormatValue
 #include "platform/characters/upper_case.h"
+#include "cli/number_text.h"
 
 namespace dorvak::cli {
 namespace {
@@ -24,17 +25,22 @@ BatchFault FileFault(int exit_code, const std::string& name, const std::string& 
 std::optional<BatchFault> TermFault(const Portfolio& portfolio, const RiskedTerm& term,
                                     const std::string& name) {
   const std::string curve = "curve " + std::to_string(term.Curve);
+  // Numbers in full, so that a tiny chance does not read as 0.
   if (term.Play != kNoPlay && portfolio.Reading == MpReading::kMarginal &&
       term.MP > portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance)
-    return FileFault(kExitRefused, name,
-                     curve + "'s marginal probability " + FormatValue(term.MP) +
-                         " is above its play's chance " +
-                         FormatValue(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
-                         " (--mp given-play reads it as a chance given the play)");
+    return FileFault(
+        kExitRefused, name,
+        curve + "'s marginal probability " + ShortestNumber(term.MP) +
+            " is above its play's chance " +
+            ShortestNumber(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
+            " (play " + std::to_string(term.Play + 1) +
+            "); give the play a chance of at least that, or --mp given-play to read MP as a "
+            "chance given the play");
   if (term.Shift < 0)
     return FileFault(kExitRefused, name,
-                     curve + "'s shift is below 0, and a total takes a quantity that does not "
-                             "exist as 0");
+                     curve + "'s shift " + ShortestNumber(term.Shift) +
+                         " is below 0, and a total takes a quantity that does not exist as 0; "
+                         "give it a shift of 0 or more");
   return std::nullopt;
 }
 
@@ -132,7 +138,8 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   }
   if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
   if (read.files.empty())
-    return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file"};
+    return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file; give each "
+                                  "data file's name on a line of its own"};
   portfolio.Plays = PlaysOf(inputs.play_chances());
   if (const auto problem = ValidatePortfolio(portfolio)) {
     const std::string name =
@@ -141,7 +148,9 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
                              problem->Term)])]
                   .name
             : std::string("--aggregate");
-    return FileFault(kExitRefused, name, "its curves cannot be added to a total");
+    return FileFault(kExitRefused, name,
+                     "its curves cannot be added to a total; dv927 --estimates on it shows "
+                     "them");
   }
   return read;
 }

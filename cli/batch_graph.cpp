@@ -8,6 +8,7 @@
 #include "cli/data_file_argument.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/output_folder.h"
 #include "cli/prepared_report.h"
 #include "cli/report_file.h"
 #include "image/graph_image.h"
@@ -26,7 +27,7 @@ int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
   const std::string& path = line.graph_image;
   std::error_code ignored;
   if (std::filesystem::equivalent(report.host_path, path, ignored))
-    return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
+    return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself; give the image another name");
   return WriteGraphImage(report.spec, report.results, path, line.scale, err);
 }
 
@@ -35,6 +36,7 @@ int WriteGraphImage(const GraphSpec& spec, const GraphResults& results, const st
   const auto format = image::GraphImageFormatOf(path);
   if (!format)  // the command line lets only the three through
     return Say(err, kExitUsage, "dv927: --graph " + path + ": not a .png, .svg or .pdf name");
+  if (const auto fault = OutputFolderFault(path)) return Say(err, kExitOutputFailed, *fault);
   std::string why;
   const std::string bytes = image::GraphImageBytes(spec, results, *format, scale, &why);
   if (bytes.empty()) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + why);

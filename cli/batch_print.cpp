@@ -15,6 +15,7 @@
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
 #include "cli/prepared_report.h"
+#include "cli/standard_output.h"
 #include "model/graph_input.h"
 #include "platform/program_end.h"
 #include "platform/characters/upper_case.h"
@@ -34,16 +35,14 @@ platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedR
 }
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  return WriteWhole(stream, bytes, false);
 }
 
 bool WriteAndFlush(std::FILE* stream, const std::string& bytes) {
-  return WriteAll(stream, bytes) && std::fflush(stream) == 0;
+  return WriteWhole(stream, bytes, true);
 }
 
-int StandardOutputFailed(std::FILE* err) {
-  return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
-}
+int StandardOutputFailed(std::FILE* err) { return cli::StandardOutputFailed("dv927", err); }
 
 // Where a report went, after it is sent; --quiet drops it.
 void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& report,
@@ -105,12 +104,14 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
     // written over it would leave only the report.
     std::error_code ignored;
     if (std::filesystem::equivalent(report.host_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --output " + path + " is the data file itself");
+      return Say(err, kExitUsage,
+                 "dv927: --output " + path + " is the data file itself; give the report another path");
     // Two data files of one name in different folders would share a report.
     if (folder && !written.insert(path).second)
       return Say(err, kExitOutputFailed,
                  "dv927: " + report.file_name + ": its report " + path +
-                     " would replace that of an earlier file of the same name");
+                     " would replace that of an earlier file of the same name; print the two "
+                     "in separate runs");
   }
 
   StringSink sink;
@@ -179,7 +180,7 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
 
 int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files,
                    const BatchStreams& streams) {
-  EstimatesWriter writer(line.format, line.points, line.SeveralFiles());
+  EstimatesWriter writer(line.format, line.points, line.SeveralFiles(), streams.out_columns);
   // Lines reach a reader as each file is done only where they are meant to.
   const bool flush_each = line.format == EstimatesFormat::kJsonl;
   if (!WriteAll(streams.out, writer.Start())) return StandardOutputFailed(streams.err);

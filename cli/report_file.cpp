@@ -7,6 +7,7 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/output_folder.h"
 #include "cli/pdf_output.h"
 #include "platform/dos/dos_files.h"
 #include "platform/program_end.h"
@@ -45,6 +46,7 @@ int WriteOutputFile(const std::string& bytes, const std::string& path, std::FILE
 
 int WriteReportTo(const std::string& postscript, const std::string& path, bool pdf,
                   const std::string& search_path, std::FILE* err) {
+  if (const auto fault = OutputFolderFault(path)) return Say(err, kExitOutputFailed, *fault);
   if (!pdf) return WriteOutputFile(postscript, path, err);
   // Nothing is written unless Ghostscript gave a whole PDF.
   const MadePdf made = MakePdf(postscript, search_path);

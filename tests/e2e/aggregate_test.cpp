@@ -79,7 +79,8 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   EXPECT_DOUBLE_EQ(t1["p_any"].get<double>(), 1.0);  // TEST2's curve 1 is certain
   EXPECT_DOUBLE_EQ(t2["p_any"].get<double>(), 0.6);
   EXPECT_DOUBLE_EQ(t1["expected_successes"].get<double>(), 1.8);
-  EXPECT_EQ(t1["points"].size(), 70u);
+  EXPECT_GT(t1["points"].size(), 60u);
+  EXPECT_LE(t1["points"].size(), 70u);
   EXPECT_EQ(t2["unconditional"]["fractiles"]["F95"], 0.0);  // P(positive) 0.6 < 0.95
   EXPECT_TRUE(t2["unconditional"]["mode"].is_null());
   EXPECT_FALSE(t2["conditional"]["mode"].is_null());

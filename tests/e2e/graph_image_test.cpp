@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AFolderInTheWay", {"--graph", "folder.png", "TEST1.DAT"}, 4,
                     "folder.png: Is a directory"},
         RefusedCase{"NoSuchFolder", {"--graph", "none/g.pdf", "TEST1.DAT"}, 4,
-                    "none/g.pdf: Runtime error 3: path not found"}),
+                    "none/g.pdf: the folder none does not exist; make it (mkdir -p none)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
