@@ -70,7 +70,7 @@ std::optional<AggregateInput> AggregateInputs::Next() {
   }
   if (list_->error()) {
     error_ = *list_->error();
-    error_exit_ = kExitUnreadable;
+    error_exit_ = list_->error_exit();
   } else if (const auto wrong = plays_.Finish()) {
     fault(*wrong);
   }

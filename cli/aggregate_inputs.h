@@ -31,7 +31,8 @@ class AggregateInputs {
   std::optional<AggregateInput> Next();
   const std::vector<Play>& plays() const { return plays_.plays(); }
   // Why the list stopped: a play's line that is wrong (exit 2), or a list
-  // that cannot be read (exit 3). The line for standard error.
+  // that cannot be read (exit 3) or a line that names no file (exit 2).
+  // The line for standard error.
   const std::optional<std::string>& error() const { return error_; }
   int error_exit() const { return error_exit_; }
 

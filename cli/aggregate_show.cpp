@@ -30,6 +30,9 @@ int ShowGraphInTerminal(platform::Environment& environment, platform::DosFileSys
   GraphSpec shown = spec;
   shown.Xlabel = UpperCase(shown.Xlabel);
   ShowScreenGraph(pc, shown, results);
+  // The text screen behind the graph still says what a machine without VGA
+  // would have shown; nothing of it belongs on the shell's screen.
+  console.ClearWindow();
   session->Finish(console, platform::NormalEnd());
   return kExitDone;
 }

@@ -44,8 +44,10 @@ std::vector<std::string> KeepUnsavedEdits(platform::Pc& pc, const std::string& f
             "and could not keep them in a recovery file (error " +
                 std::to_string(platform::Code(kept.error())) + ": " +
                 platform::DosErrorText(kept.error()) + ")."};
-  return {"DORVAK was stopped with unsaved edits to " + file_name + ".",
-          "The assessment is kept in " + *kept};
+  std::vector<std::string> lines = {"DORVAK was stopped with unsaved edits to " + file_name + "."};
+  if (!kept->notice.empty()) lines.push_back(kept->notice);
+  lines.push_back("The assessment is kept in " + kept->path);
+  return lines;
 }
 
 }  // namespace

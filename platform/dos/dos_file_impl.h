@@ -26,9 +26,6 @@ class EndingSignalsHold {
   ~EndingSignalsHold();
   EndingSignalsHold(const EndingSignalsHold&) = delete;
   EndingSignalsHold& operator=(const EndingSignalsHold&) = delete;
-
- private:
-  sigset_t previous_{};
 };
 
 // A file written under a temporary name that takes the place of `target`

@@ -297,6 +297,14 @@ IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name, std::string
   return OpenHostFile(*host, O_RDONLY, true, false, false);
 }
 
+IoResult<DosFile> DosFileSystem::OpenReadHostFile(const std::string& host_path) {
+  const HostEntry entry = Inspect(host_path);
+  if (entry.presence == Presence::kFolder || IsSpecial(entry) ||
+      (entry.presence == Presence::kFile && !entry.OwnerCanRead()))
+    return DosError::kAccessDenied;
+  return OpenHostFile(host_path, O_RDONLY, true, false, false);
+}
+
 IoResult<DosFile> DosFileSystem::OpenReadWrite(std::string_view dos_name) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
   auto host = HostPath(dos_name);

@@ -92,6 +92,9 @@ class DosFileSystem {
   // With host_path, also the host path the name resolved to (a device's
   // name leaves it as it was), so that a caller need not resolve it again.
   IoResult<DosFile> OpenRead(std::string_view dos_name, std::string* host_path = nullptr);
+  // The same for a host path opened as its bytes say (no drive, no device
+  // names, no DOS rules), such as a data file named on the command line.
+  static IoResult<DosFile> OpenReadHostFile(const std::string& host_path);
   // Read and write access; a read-only file gives 5, so it counts as absent.
   IoResult<DosFile> OpenReadWrite(std::string_view dos_name);
   // Creates or truncates.

@@ -1,13 +1,15 @@
 #include "platform/dos/recovery_file.h"
 
-#include <fcntl.h>     // for open, O_*
-#include <sys/stat.h>  // for mkdir
-#include <unistd.h>    // for fsync, unlink
+#include <fcntl.h>     // for open, openat, O_*
+#include <sys/stat.h>  // for mkdir, fstat
+#include <unistd.h>    // for fsync, unlinkat, geteuid
 
-#include <cerrno>  // for errno
-#include <cstdio>  // for snprintf
+#include <cerrno>   // for errno
+#include <cstdio>   // for snprintf
+#include <cstdlib>  // for mkdtemp
+#include <vector>   // for vector
 
-#include "platform/dos/dos_file_impl.h"  // for WriteFully, SyncFolder
+#include "platform/dos/dos_file_impl.h"  // for WriteFully
 #include "platform/dos/dos_host.h"
 #include "platform/host/environment.h"
 
@@ -25,6 +27,37 @@ IoResult<std::string> StateFolder(const Environment& environment) {
   const std::string home = environment.Get("HOME").value_or("");
   if (!home.starts_with('/')) return DosError::kPathNotFound;
   return home + "/.local/state/dorvak";
+}
+
+// An open folder; why it must not hold the user's edits ("" when it may):
+// only the user may own it and write to it, or a file put there could be
+// read, replaced or removed by someone else.
+std::string WhyNotPrivate(int folder_fd) {
+  struct stat st {};
+  if (::fstat(folder_fd, &st) != 0) return "it cannot be examined";
+  if (st.st_uid != ::geteuid()) return "it belongs to someone else";
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "others may write to it";
+  return "";
+}
+
+UniqueFd OpenFolder(const std::string& folder) {
+  return UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+// A new folder of the user's alone in the home folder, for when the state
+// folder cannot be trusted.
+IoResult<std::string> MakePrivateFolder(const Environment& environment, UniqueFd* fd) {
+  const std::string home = environment.Get("HOME").value_or("");
+  if (!home.starts_with('/')) return DosError::kPathNotFound;
+  std::string name = home + "/dorvak-recovery-XXXXXX";
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  if (::mkdtemp(buffer.data()) == nullptr) return FromErrno(errno, Operation::kWrite);
+  name = buffer.data();
+  *fd = UniqueFd(::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd->valid()) return FromErrno(errno, Operation::kWrite);
+  if (!WhyNotPrivate(fd->get()).empty()) return DosError::kAccessDenied;
+  return name;
 }
 
 // Makes each missing folder of an absolute path, private to the user.
@@ -47,25 +80,35 @@ std::pair<std::string, std::string> BaseAndExtension(std::string_view dos_name) 
 
 }  // namespace
 
-IoResult<std::string> WriteRecoveryFile(const Environment& environment,
-                                        std::string_view data_file_name,
-                                        std::string_view contents, const DateTime& now) {
+IoResult<RecoveryFile> WriteRecoveryFile(const Environment& environment,
+                                         std::string_view data_file_name,
+                                         std::string_view contents, const DateTime& now) {
   auto folder = StateFolder(environment);
   if (!folder) return folder.error();
   if (const int error = MakeFolders(*folder); error != 0) return FromErrno(error, Operation::kWrite);
+  // The folder is checked once it is open, and the file made in that very
+  // folder, so that a folder swapped in meanwhile does not count.
+  UniqueFd folder_fd = OpenFolder(*folder);
+  if (!folder_fd.valid()) return FromErrno(errno, Operation::kWrite);
+  std::string notice;
+  if (const std::string why = WhyNotPrivate(folder_fd.get()); !why.empty()) {
+    notice = "The folder " + *folder + " is not used for the edits: " + why + ".";
+    folder = MakePrivateFolder(environment, &folder_fd);
+    if (!folder) return folder.error();
+  }
 
   const auto [base, extension] = BaseAndExtension(data_file_name);
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
                 now.hour, now.minute, now.second);
-  std::string path;
+  std::string name;
   UniqueFd fd;
   constexpr int kMaxAttempts = 100;
   for (int attempt = 1; attempt <= kMaxAttempts && !fd.valid(); ++attempt) {
-    path = *folder + "/" + base + stamp + (attempt == 1 ? "" : "-" + std::to_string(attempt)) +
-           extension;
+    name = base + stamp + (attempt == 1 ? "" : "-" + std::to_string(attempt)) + extension;
     // Never through a link someone else put there, never over a file.
-    fd = UniqueFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    fd = UniqueFd(::openat(folder_fd.get(), name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd.valid() && errno != EEXIST) return FromErrno(errno, Operation::kWrite);
   }
   if (!fd.valid()) return DosError::kAccessDenied;
@@ -73,11 +116,11 @@ IoResult<std::string> WriteRecoveryFile(const Environment& environment,
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
   if (const int closed = fd.Close(); error == 0) error = closed;
   if (error != 0) {
-    ::unlink(path.c_str());
+    ::unlinkat(folder_fd.get(), name.c_str(), 0);
     return FromErrno(error, Operation::kWrite);
   }
-  SyncFolder(*folder);
-  return path;
+  ::fsync(folder_fd.get());
+  return RecoveryFile{*folder + "/" + name, notice};
 }
 
 }  // namespace platform

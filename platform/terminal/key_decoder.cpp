@@ -158,8 +158,22 @@ void KeyDecoder::Extended(std::uint8_t scan_code) {
   keys_.push_back(scan_code);
 }
 
-std::uint8_t KeyDecoder::TakeKey() {
-  const std::uint8_t code = keys_.front();
+void KeyDecoder::PasteMarker(std::uint16_t marker) {
+  // A second start inside a paste, or an end outside one, marks nothing.
+  if ((marker == kPasteStart) == in_paste_) return;
+  in_paste_ = marker == kPasteStart;
+  // Markers are kept in a flood too, so that the end of a paste is never
+  // lost; a paste that lost all its text to the flood goes with it, so the
+  // queue outgrows its limit by one marker at most.
+  if (dropping_ && marker == kPasteEnd && !keys_.empty() && keys_.back() == kPasteStart) {
+    keys_.pop_back();
+    return;
+  }
+  keys_.push_back(marker);
+}
+
+std::uint16_t KeyDecoder::TakeKey() {
+  const std::uint16_t code = keys_.front();
   keys_.pop_front();
   return code;
 }
@@ -338,7 +352,9 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view in, bool final) {
 
   const std::vector<int> values = Parameters(parameters);
   const int modifier = values.size() > 1 ? values[1] : 1;
-  if (final_byte == '~') {
+  if (final_byte == '~' && values.size() == 1 && (values[0] == 200 || values[0] == 201)) {
+    PasteMarker(values[0] == 200 ? kPasteStart : kPasteEnd);
+  } else if (final_byte == '~') {
     if (auto key = KeyOfTilde(values[0]))
       Extended(ScanCodeFor(*key, modifier));
     else

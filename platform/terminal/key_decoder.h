@@ -3,7 +3,9 @@
 // Understands the xterm, VT220, rxvt, Linux console and tmux key sequences,
 // application cursor and keypad modes and the xterm modifier forms
 // (CSI 1;5C). Replies of the terminal to queries (device attributes, kitty
-// graphics answers, cursor reports) are kept apart from the keys.
+// graphics answers, cursor reports) are kept apart from the keys. Text the
+// terminal marks as pasted (bracketed paste, ESC [ 200 ~ ... ESC [ 201 ~)
+// comes between two markers, which are no key codes.
 // Pure: no terminal needed, so every sequence can be checked in a test.
 #pragma once
 
@@ -17,6 +19,11 @@ namespace platform {
 // The scan code given to a sequence the decoder does not know. No PC key has
 // it, so the program refuses it as one key (one beep).
 inline constexpr std::uint8_t kUnknownScanCode = 255;
+
+// The start and the end of a paste among the codes: above every code, so
+// that no reader takes them for a key. They come in pairs, never nested.
+inline constexpr std::uint16_t kPasteStart = 0x100;
+inline constexpr std::uint16_t kPasteEnd = 0x101;
 
 class KeyDecoder {
  public:
@@ -44,8 +51,10 @@ class KeyDecoder {
     return notice;
   }
 
+  // The codes and paste markers, in order.
   bool HasKey() const { return !keys_.empty(); }
-  std::uint8_t TakeKey();
+  std::uint16_t NextKey() const { return keys_.front(); }
+  std::uint16_t TakeKey();
   std::size_t QueuedKeys() const { return keys_.size(); }
 
   // While a query is out, DCS, OSC and APC strings and cursor reports
@@ -79,9 +88,10 @@ class KeyDecoder {
   // Whether `codes` more fit; starts dropping when they do not.
   bool Room(std::size_t codes);
   void Unknown() { Extended(kUnknownScanCode); }
+  void PasteMarker(std::uint16_t marker);
 
   std::string held_;
-  std::deque<std::uint8_t> keys_;
+  std::deque<std::uint16_t> keys_;
   std::string replies_;
   bool expecting_reply_ = false;
   // The last byte was a CR: an LF right after it, even in the next read
@@ -91,6 +101,8 @@ class KeyDecoder {
   bool skipping_sequence_ = false;
   bool dropping_ = false;
   bool drop_notice_ = false;
+  // Between a paste's start and its end.
+  bool in_paste_ = false;
 };
 
 }  // namespace platform

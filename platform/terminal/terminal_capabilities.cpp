@@ -93,6 +93,8 @@ TerminalCapabilities TerminalCapabilities::Xterm() {
   c.cursor_save = "\x1b" "7";
   c.cursor_restore = "\x1b" "8";
   c.erase_keeps_background = true;
+  c.enable_bracketed_paste = "\x1b[?2004h";
+  c.disable_bracketed_paste = "\x1b[?2004l";
   return c;
 }
 
@@ -128,6 +130,17 @@ bool TerminalCapabilities::FromTerminfo(std::string_view term, TerminalCapabilit
   c.cursor_save = StringCapability("sc");
   c.cursor_restore = StringCapability("rc");
   c.erase_keeps_background = terminfo->Tigetflag(const_cast<char*>("bce")) > 0;
+  c.enable_bracketed_paste = StringCapability("BE");
+  c.disable_bracketed_paste = StringCapability("BD");
+  // Older entries of xterm's kin (screen, which tmux names its panes by
+  // default) lack BE and BD although the terminal has the mode: a terminal
+  // that takes xterm's private modes for its alternate screen takes this one,
+  // and one that does not know it ignores it.
+  if (c.enable_bracketed_paste.empty() || c.disable_bracketed_paste.empty()) {
+    const bool xterm_modes = c.enter_alternate_screen.starts_with("\x1b[?1049h");
+    c.enable_bracketed_paste = xterm_modes ? "\x1b[?2004h" : "";
+    c.disable_bracketed_paste = xterm_modes ? "\x1b[?2004l" : "";
+  }
   // Padding marks ("$<5>") belong to slow terminals of old; a control with
   // them is left unused rather than sent with the marks in it.
   for (std::string* s : {&c.insert_cell, &c.delete_cell, &c.erase_cells,

@@ -29,6 +29,11 @@ struct TerminalCapabilities {
   // it the erasing controls paint the terminal's default colour, so the
   // display does not use them.
   bool erase_keeps_background = false;
+  // Bracketed paste on and off (terminfo BE / BD): pasted text comes marked,
+  // so that a paste is not taken for typed keys. Empty where the terminal
+  // lacks it.
+  std::string enable_bracketed_paste;
+  std::string disable_bracketed_paste;
 
   // The controls of xterm and its kin, for a terminal that terminfo does not
   // know.

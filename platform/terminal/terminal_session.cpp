@@ -75,6 +75,12 @@ volatile sig_atomic_t g_alternate_screen = 0;
 // A hang-up or termination that waits for the main loop, which first keeps
 // the unsaved edits (0 when none waits).
 volatile sig_atomic_t g_pending_end = 0;
+// From that end until the unsaved edits are kept: another request to end
+// meanwhile waits for them, at most kKeepingGraceSeconds (SIGALRM ends the
+// wait).
+volatile sig_atomic_t g_keeping_edits = 0;
+volatile sig_atomic_t g_keeping_deadline = 0;
+constexpr unsigned kKeepingGraceSeconds = 2;
 int g_wake_pipe[2] = {-1, -1};
 // The bytes that give the terminal back (colours, cursor, character set,
 // the shell's screen) and those that take it again, made when the session
@@ -129,17 +135,39 @@ void Wake(char why) {
   if (g_wake_pipe[1] >= 0) [[maybe_unused]] const ssize_t n = ::write(g_wake_pipe[1], &why, 1);
 }
 
+// The signals that ask the program to end, as a closed session sends them
+// (SIGHUP, then SIGTERM), rather than report a fault.
+bool AsksToEnd(int signal_number) {
+  return signal_number == SIGHUP || signal_number == SIGTERM || signal_number == SIGINT ||
+         signal_number == SIGQUIT;
+}
+
 void OnEndingSignal(int signal_number) {
   const int saved_errno = errno;
   // With unsaved edits a hang-up or termination ends from the main loop,
-  // which can write them to a file; a second one does not wait.
+  // which can write them to a file.
   if ((signal_number == SIGHUP || signal_number == SIGTERM) && g_pending_end == 0 &&
       RescueArmed()) {
     g_pending_end = signal_number;
+    g_keeping_edits = 1;
     Wake(kWakeEnd);
     errno = saved_errno;
     return;
   }
+  // Another request to end while the edits wait to be kept, or are being
+  // kept (a session's teardown sends two at once): it waits for them, a
+  // short while at most, so that a hung disk cannot hold the program.
+  if (AsksToEnd(signal_number) && g_keeping_edits) {
+    if (!g_keeping_deadline) {
+      g_keeping_deadline = 1;
+      ::alarm(kKeepingGraceSeconds);
+    }
+    errno = saved_errno;
+    return;
+  }
+  // The wait is over: the program ends as the first request said.
+  if (signal_number == SIGALRM && g_keeping_deadline && g_pending_end != 0)
+    signal_number = g_pending_end;
   GiveBackFromHandler();
   // End the way the signal would have ended the program.
   ::signal(signal_number, SIG_DFL);
@@ -186,6 +214,24 @@ void OnResize(int) {
   errno = saved_errno;
 }
 
+// Ends the wait of a second request to end; called with the ending signals
+// held. Its SIGALRM may be waiting already: it is taken here, so that it
+// does not end the program once the old handlers are back.
+void CancelKeepingDeadline() {
+  g_keeping_edits = 0;
+  if (!g_keeping_deadline) return;
+  ::alarm(0);
+  sigset_t pending;
+  if (::sigpending(&pending) == 0 && sigismember(&pending, SIGALRM) == 1) {
+    sigset_t alarm_only;
+    sigemptyset(&alarm_only);
+    sigaddset(&alarm_only, SIGALRM);
+    const timespec now{0, 0};
+    ::sigtimedwait(&alarm_only, nullptr, &now);
+  }
+  g_keeping_deadline = 0;
+}
+
 // DORVAK_ESCDELAY in milliseconds, or the default.
 int EscapeWait(const Environment& environment) {
   const auto text = environment.Get("DORVAK_ESCDELAY");
@@ -205,6 +251,8 @@ class TerminalKeyboard : public Keyboard {
   explicit TerminalKeyboard(PosixTerminal& terminal) : terminal_(terminal) {}
   std::uint8_t ReadKey() override;
   bool KeyPressed() override;
+  void SetPastesTyped(bool typed) override;
+  bool PastesTyped() const override;
 
  private:
   PosixTerminal& terminal_;
@@ -228,6 +276,17 @@ class TerminalClock : public Clock {
 
  private:
   PosixTerminal& terminal_;
+};
+
+// A query sent at the start, answered while the program reads its keys.
+// Outside the session class, so that it is complete where the session's
+// members use it (clang insists).
+struct EarlyQuery {
+  std::string request;
+  std::function<bool(std::string_view)> complete;
+  std::chrono::steady_clock::time_point deadline;
+  bool answered = false;
+  std::string reply;
 };
 
 class PosixTerminal : public TerminalSession {
@@ -276,6 +335,8 @@ class PosixTerminal : public TerminalSession {
   // For the keyboard, speaker and clock.
   std::uint8_t ReadKey();
   bool KeyPressed();
+  void SetPastesTyped(bool typed) { pastes_typed_ = typed; }
+  bool PastesTyped() const { return pastes_typed_; }
   void PresentAttached() {
     if (console_ != nullptr && !Held()) {
       Present(*console_);
@@ -311,6 +372,9 @@ class PosixTerminal : public TerminalSession {
   // is in the foreground again or the time is up.
   void WaitInTheForeground(int timeout_ms);
   void ReadAvailable();
+  // Takes the paste markers off the front of the decoded keys, and a paste
+  // that no field reads, refused with one bell; whether a key waits then.
+  bool KeyWaiting();
   // Ends the wait for the early query's answer once it is whole or late.
   void EndEarlyQueryIfDone();
   bool TakeResize();
@@ -374,16 +438,14 @@ class PosixTerminal : public TerminalSession {
   };
   std::vector<Replaced> replaced_;
   // A query sent at the start, answered while the program reads its keys.
-  struct EarlyQuery {
-    std::string request;
-    std::function<bool(std::string_view)> complete;
-    std::chrono::steady_clock::time_point deadline;
-    bool answered = false;
-    std::string reply;
-  };
   std::optional<EarlyQuery> early_query_;
   // When the terminal last sent anything.
   std::chrono::steady_clock::time_point last_input_;
+  // A field reads the keys: pasted text is typed.
+  bool pastes_typed_ = false;
+  // Inside a paste, and whether its bell rang (a menu refused it).
+  bool in_paste_ = false;
+  bool paste_refused_ = false;
 };
 
 bool PosixTerminal::Start(std::string* why) {
@@ -401,11 +463,15 @@ bool PosixTerminal::Start(std::string* why) {
   raw.c_cc[VTIME] = 0;
   g_raw_termios = raw;
   g_alternate_screen = !capabilities_.enter_alternate_screen.empty();
+  // Pastes come marked while the program runs, and plain again in the shell.
   std::string give_back = kSaneAttributes;
+  give_back += capabilities_.disable_bracketed_paste;
   give_back += capabilities_.leave_line_drawing;
   if (g_alternate_screen) give_back += capabilities_.leave_alternate_screen;
   Keep(give_back, g_give_back, sizeof g_give_back, &g_give_back_size);
-  Keep(capabilities_.enter_alternate_screen, g_take_back, sizeof g_take_back, &g_take_back_size);
+  const std::string take_back =
+      capabilities_.enter_alternate_screen + capabilities_.enable_bracketed_paste;
+  Keep(take_back, g_take_back, sizeof g_take_back, &g_take_back_size);
 
   auto install = [this](int signal_number, void (*handler)(int), int flags) {
     struct sigaction previous = {};
@@ -428,7 +494,7 @@ bool PosixTerminal::Start(std::string* why) {
 
   g_raw_mode = 1;
   ::tcsetattr(kInput, TCSANOW, &raw);
-  Write(capabilities_.enter_alternate_screen);
+  Write(capabilities_.enter_alternate_screen + capabilities_.enable_bracketed_paste);
   ReadSize();
   return true;
 }
@@ -442,6 +508,7 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
   sigemptyset(&caught);
   for (const Replaced& r : replaced_) sigaddset(&caught, r.signal_number);
   ::sigprocmask(SIG_BLOCK, &caught, &previous_mask);
+  CancelKeepingDeadline();
   std::string out(g_give_back, g_give_back_size);
   out += last_words;
   // Stopped and not continued in the foreground: the terminal is the
@@ -471,14 +538,23 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
   // A lost terminal comes twice, as the end of input and as the kernel's
   // SIGHUP, which may land a moment later: held from before the end is
   // marked, it cannot pass for a second signal and cut the rescue short.
-  sigset_t hang_up, before_rescue;
+  sigset_t hang_up;
   sigemptyset(&hang_up);
   if (terminal_gone) sigaddset(&hang_up, SIGHUP);
-  ::sigprocmask(SIG_BLOCK, &hang_up, &before_rescue);
-  // Another ending signal now ends the program at once, the terminal given
+  ::sigprocmask(SIG_BLOCK, &hang_up, nullptr);
+  // Another request to end now waits for the edits to be kept (a short
+  // while at most); a fault ends the program at once, the terminal given
   // back by its handler.
   g_pending_end = signal_number;
+  g_keeping_edits = 1;
   const std::vector<std::string> lines = RunRescue();
+  // Kept: the lines that say where go out before anything else may end the
+  // program, which then ends as this signal says.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (const Replaced& r : replaced_) sigaddset(&ending, r.signal_number);
+  ::sigprocmask(SIG_BLOCK, &ending, nullptr);
+  CancelKeepingDeadline();
   std::string words = "\r\n";
   for (const std::string& line : lines) words += "\x1b[0m" + VisibleControls(line) + "\r\n";
   const bool shown = GiveBack(words) && !terminal_gone;
@@ -488,8 +564,12 @@ bool PosixTerminal::GiveBack(std::string_view last_words) {
     WriteAll(STDERR_FILENO, text.data(), text.size());
   }
   ::signal(signal_number, SIG_DFL);
-  // A held SIGHUP is the same hang-up: it ends the program here, as it would have.
-  if (terminal_gone) ::sigprocmask(SIG_SETMASK, &before_rescue, nullptr);
+  // Only this signal is let through (a held SIGHUP of a lost terminal is the
+  // same hang-up): the program ends as it would have.
+  sigset_t this_one;
+  sigemptyset(&this_one);
+  sigaddset(&this_one, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &this_one, nullptr);
   ::raise(signal_number);
   ::_exit(128 + signal_number);
 }
@@ -577,7 +657,7 @@ void PosixTerminal::WaitForRoom(int rows) {
     bool in_burst = false;
     auto refuse_keys = [this, &in_burst] {
       bool refused = false;
-      while (decoder_.HasKey()) {
+      while (KeyWaiting()) {
         decoder_.TakeKey();
         refused = true;
       }
@@ -620,9 +700,33 @@ void PosixTerminal::Present(const Console& console) {
   presented_revision_ = console.Revision();
 }
 
+bool PosixTerminal::KeyWaiting() {
+  while (decoder_.HasKey()) {
+    const std::uint16_t next = decoder_.NextKey();
+    if (next == kPasteStart || next == kPasteEnd) {
+      decoder_.TakeKey();
+      in_paste_ = next == kPasteStart;
+      paste_refused_ = false;
+      continue;
+    }
+    if (!in_paste_ || pastes_typed_) return true;
+    // A paste where no field reads: its text would choose from a menu or
+    // answer a question. It is dropped as it comes, with one bell.
+    if (!paste_refused_) Write("\a");
+    paste_refused_ = true;
+    decoder_.TakeKey();
+  }
+  // A paste's start alone (its text still on the way) rings at once too.
+  if (in_paste_ && !pastes_typed_ && !paste_refused_) {
+    Write("\a");
+    paste_refused_ = true;
+  }
+  return false;
+}
+
 std::uint8_t PosixTerminal::ReadKey() {
   for (;;) {
-    if (decoder_.HasKey()) return decoder_.TakeKey();
+    if (KeyWaiting()) return static_cast<std::uint8_t>(decoder_.TakeKey());
     PresentAttached();
     if (WaitForInput(decoder_.Holding() ? escape_wait_ms_ : -1) == Wait::kTimeout)
       decoder_.Timeout();
@@ -633,7 +737,7 @@ bool PosixTerminal::KeyPressed() {
   EndIfAsked();
   TakeResize();
   ReadAvailable();
-  return decoder_.HasKey() || decoder_.Holding();
+  return KeyWaiting() || decoder_.Holding();
 }
 
 void PosixTerminal::AskEarly(std::string_view request,
@@ -740,6 +844,8 @@ void PosixTerminal::Finish(const Console& console, const ProgramEnd& end) {
 
 std::uint8_t TerminalKeyboard::ReadKey() { return terminal_.ReadKey(); }
 bool TerminalKeyboard::KeyPressed() { return terminal_.KeyPressed(); }
+void TerminalKeyboard::SetPastesTyped(bool typed) { terminal_.SetPastesTyped(typed); }
+bool TerminalKeyboard::PastesTyped() const { return terminal_.PastesTyped(); }
 
 void TerminalSpeaker::Sound(int) {
   terminal_.PresentAttached();

@@ -45,6 +45,7 @@ platform::Framebuffer TwoCurveGraph() {
   const dorvak::GraphResults results = screen_fixture::MakeResults(spec);
   platform::Framebuffer frame;
   dorvak::DrawScreenGraph(frame, spec, results, dorvak::ChooseTicks(spec, results));
+  dorvak::DrawKeyPrompt(frame);
   return frame;
 }
 

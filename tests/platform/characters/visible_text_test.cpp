@@ -17,6 +17,8 @@ TEST(VisibleControls, ShowsEveryControlByteAndKeepsCharacters) {
       {"caf\xc3\xa9 \xd0\x94 \xe6\x96\x87 \xf0\x9f\x98\x80",
        "caf\xc3\xa9 \xd0\x94 \xe6\x96\x87 \xf0\x9f\x98\x80"},
       {"c1 \xc2\x9b" "31m", "c1 \\x9b31m"},           // CSI as UTF-8
+      {"\xc2\x9f \xc2\xa0|", "\\x9f \xc2\xa0|"},         // the last C1 shown, NBSP kept
+      {"\xc2\x80\x7e", "\\x80~"},                       // the first C1; ~ is no control
       {"lone \x9b" "31m \x85", "lone \\x9b31m \\x85"},  // CSI and NEL as bytes
       {"latin \xe9t\xe9", "latin \xe9t\xe9"},           // Latin-1 letters stay
       {"cut \xe6\x96", "cut \xe6\\x96"},                // a broken character

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>  // for chmod
+#include <unistd.h>    // for chown
+
 #include <filesystem>  // for exists, remove_all
 #include <optional>    // for optional
 #include <string>      // for string
@@ -44,14 +47,65 @@ TEST(RecoveryFile, GoesToAnAbsoluteStateHomeOrElseBelowHome) {
     if (c.state_home) environment.Set("XDG_STATE_HOME", *c.state_home);
     const auto kept = WriteRecoveryFile(environment, "C:\\WORK\\MYDATA.DAT", "text\r\n", now);
     ASSERT_TRUE(kept) << Code(kept.error());
-    EXPECT_EQ(fs::path(*kept).parent_path().string(), c.folder);
-    EXPECT_TRUE(fs::path(*kept).filename().string().starts_with("MYDATA-19921221-140507"))
-        << *kept;
-    EXPECT_EQ(temp.Read(fs::relative(*kept, temp.path()).string()), "text\r\n");
+    EXPECT_EQ(fs::path(kept->path).parent_path().string(), c.folder);
+    EXPECT_TRUE(fs::path(kept->path).filename().string().starts_with("MYDATA-19921221-140507"))
+        << kept->path;
+    EXPECT_EQ(temp.Read(fs::relative(kept->path, temp.path()).string()), "text\r\n");
     for (const std::string& stray : {relative, std::string("~")}) {
       EXPECT_FALSE(fs::exists(stray)) << stray << " made in the current folder";
       fs::remove_all(stray);
     }
+  }
+}
+
+// A state folder only the user owns and writes to holds the edits; any other
+// is passed over, with a notice, for a new private folder in the home folder.
+TEST(RecoveryFile, GoesOnlyToAStateFolderOfTheUsersAlone) {
+  struct Case {
+    const char* what;
+    mode_t mode;
+    bool other_owner;
+    const char* why;  // nullptr: the state folder is used
+  };
+  const Case cases[] = {
+      {"private", 0700, false, nullptr},
+      {"readable by all", 0755, false, nullptr},
+      {"writable by all", 0777, false, "others may write to it"},
+      {"writable by all, sticky", 01777, false, "others may write to it"},
+      {"writable by the group", 0770, false, "others may write to it"},
+      {"another user's", 0700, true, "it belongs to someone else"},
+  };
+  const DateTime now{1992, 12, 21, 14, 5, 7, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempFolder temp;
+    const fs::path home = temp.path() / "home";
+    const fs::path state = home / ".local" / "state" / "dorvak";
+    fs::create_directories(state);
+    ASSERT_EQ(::chmod(state.c_str(), c.mode), 0);
+    // Another owner: the test runs as root, or the case cannot be made.
+    const uid_t other = ::geteuid() == 0 ? 65534 : ::geteuid();
+    if (c.other_owner && other == ::geteuid()) continue;
+    if (c.other_owner) {
+      ASSERT_EQ(::chown(state.c_str(), other, static_cast<gid_t>(-1)), 0);
+    }
+    MapEnvironment environment;
+    environment.Set("HOME", home.string());
+    const auto kept = WriteRecoveryFile(environment, "C:\\WORK\\MYDATA.DAT", "text\r\n", now);
+    ASSERT_TRUE(kept) << Code(kept.error());
+    const fs::path folder = fs::path(kept->path).parent_path();
+    EXPECT_EQ(temp.Read(fs::relative(kept->path, temp.path()).string()), "text\r\n");
+    if (c.why == nullptr) {
+      EXPECT_EQ(folder, state);
+      EXPECT_EQ(kept->notice, "");
+      continue;
+    }
+    EXPECT_TRUE(fs::is_empty(state)) << "the edits were left where others may reach them";
+    EXPECT_EQ(folder.parent_path(), home);
+    EXPECT_TRUE(folder.filename().string().starts_with("dorvak-recovery-")) << folder;
+    EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(kept->notice,
+              "The folder " + state.string() + " is not used for the edits: " + c.why + ".");
   }
 }
 
@@ -62,7 +116,7 @@ TEST(RecoveryFile, WithoutAnAbsoluteHomeOrStateHomeThereIsNone) {
     if (*home) environment.Set("HOME", home);
     environment.Set("XDG_STATE_HOME", "relative-state");
     const auto kept = WriteRecoveryFile(environment, "A.DAT", "x", DateTime{1992, 1, 1});
-    ASSERT_FALSE(kept) << *kept;
+    ASSERT_FALSE(kept) << kept->path;
     EXPECT_EQ(kept.error(), DosError::kPathNotFound);
     EXPECT_FALSE(fs::exists("relative-state"));
     EXPECT_FALSE(fs::exists("relative-home"));

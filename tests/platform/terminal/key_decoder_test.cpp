@@ -69,7 +69,7 @@ TEST(KeyDecoder, TerminalBytesBecomePcCodes) {
       {"ALT+P and ALT+] are keys when no reply is awaited", "\x1bPq\x1b]", {0, 25, 'q', 0, 27}},
       {"ALT+[ cut off", "\x1b[", {0, 26}},
       {"ALT+O cut off", "\x1bO", {0, 24}},
-      {"unknown CSI is one refused key", "\x1b[99~\x1b[E\x1b[200~x", {0, kU, 0, kU, 0, kU, 'x'}},
+      {"unknown CSI is one refused key", "\x1b[99~\x1b[E\x1b[300~x", {0, kU, 0, kU, 0, kU, 'x'}},
       {"unknown SS3", "\x1bOz", {0, kU}},
       {"cut-off sequence is one refused key", "\x1b[1;5", {0, kU}},
       {"control byte inside CSI ends it", "\x1b[1\x03", {0, kU, 3}},
@@ -156,6 +156,60 @@ TEST(KeyDecoder, AFloodBeyondTheQueueIsDroppedWithOneNoticeUntilItEnds) {
     if (code != 'a') tail.push_back(code);
   }
   EXPECT_EQ(tail, (Codes{0, 72}));
+}
+
+constexpr int kStart = kPasteStart, kEnd = kPasteEnd;
+
+// Text the terminal marks as pasted comes between the two markers, however
+// the reads cut it; a start inside a paste or an end outside one marks
+// nothing, and the text in between decodes as typed (CR LF one RETURN).
+TEST(KeyDecoder, APasteComesBetweenItsMarkers) {
+  const std::vector<Case> cases = {
+      {"a paste", "x\x1b[200~Hi\x1b[201~y", {'x', kStart, 'H', 'i', kEnd, 'y'}},
+      {"lines of a paste", "\x1b[200~a\r\nb\x1b[201~", {kStart, 'a', 13, 'b', kEnd}},
+      {"keys in a paste", "\x1b[200~\x1b[A\x1b[201~", {kStart, 0, 72, kEnd}},
+      {"an empty paste", "\x1b[200~\x1b[201~", {kStart, kEnd}},
+      {"a start inside a paste", "\x1b[200~a\x1b[200~b\x1b[201~", {kStart, 'a', 'b', kEnd}},
+      {"an end outside a paste", "a\x1b[201~b", {'a', 'b'}},
+      {"other tilde keys stay keys", "\x1b[20~\x1b[2;5~", {0, 67, 0, 146}},
+      {"a marker with a modifier is no marker", "\x1b[200;2~", {0, kU}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Decode(c.bytes), c.codes) << c.what;
+    for (std::size_t piece : {1u, 3u}) {
+      KeyDecoder decoder;
+      Codes codes;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        decoder.Feed(std::string_view(c.bytes).substr(at, piece));
+        const Codes part = Drain(decoder);
+        codes.insert(codes.end(), part.begin(), part.end());
+      }
+      decoder.Timeout();
+      const Codes rest = Drain(decoder);
+      codes.insert(codes.end(), rest.begin(), rest.end());
+      EXPECT_EQ(codes, c.codes) << c.what << " in pieces of " << piece;
+    }
+  }
+}
+
+// A paste larger than the queue loses its text to the flood, never its end:
+// the reader always learns that the paste is over.
+TEST(KeyDecoder, APasteFloodKeepsItsEnd) {
+  constexpr std::size_t kMax = KeyDecoder::kMaxQueuedCodes;
+  KeyDecoder decoder;
+  decoder.Feed("\x1b[200~" + std::string(kMax + 10, 'a') + "\x1b[201~");
+  EXPECT_TRUE(decoder.TakeDropNotice());
+  ASSERT_EQ(decoder.QueuedKeys(), kMax + 1);
+  EXPECT_EQ(decoder.TakeKey(), kStart);
+  std::size_t text = 0;
+  while (decoder.QueuedKeys() > 1) text += decoder.TakeKey() == 'a';
+  EXPECT_EQ(text, kMax - 1);
+  EXPECT_EQ(decoder.TakeKey(), kEnd);
+  // Pastes that come whole while the flood goes on leave nothing behind.
+  decoder.Feed(std::string(kMax, 'b'));
+  const std::size_t queued = decoder.QueuedKeys();
+  for (int i = 0; i < 1000; ++i) decoder.Feed("\x1b[200~pasted\x1b[201~");
+  EXPECT_EQ(decoder.QueuedKeys(), queued);
 }
 
 TEST(KeyDecoder, RepliesToAQueryAreCollectedApartFromTheKeys) {

@@ -24,5 +24,24 @@ TEST(TerminalCapabilities, ComeFromTheTerminfoEntryWhenThereIsOne) {
   EXPECT_FALSE(TerminalCapabilities::FromTerminfo("no-such-terminal-here", &unknown));
 }
 
+// Bracketed paste where the entry says so (BE, BD), and in xterm's kin whose
+// older entries do not (screen, tmux's default); never on a terminal that
+// has no xterm modes at all.
+TEST(TerminalCapabilities, BracketedPasteWhereTheTerminalHasIt) {
+  struct Case {
+    const char* term;
+    bool has_it;
+  };
+  for (const Case& c : {Case{"xterm-256color", true}, Case{"screen", true},
+                        Case{"tmux-256color", true}, Case{"linux", false}, Case{"vt100", false}}) {
+    SCOPED_TRACE(c.term);
+    TerminalCapabilities capabilities;
+    ASSERT_TRUE(TerminalCapabilities::FromTerminfo(c.term, &capabilities));
+    EXPECT_EQ(capabilities.enable_bracketed_paste, c.has_it ? "\x1b[?2004h" : "");
+    EXPECT_EQ(capabilities.disable_bracketed_paste, c.has_it ? "\x1b[?2004l" : "");
+  }
+  EXPECT_EQ(TerminalCapabilities::Xterm().enable_bracketed_paste, "\x1b[?2004h");
+}
+
 }  // namespace
 }  // namespace platform
