@@ -26,7 +26,7 @@ void ForEachSuccess(std::uint64_t count, double q, std::mt19937_64& random, Visi
 }  // namespace
 
 TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
-                               const TotalsOptions& options) {
+                               const TotalsOptions& options, const ProgressReport& progress) {
   const std::uint64_t n = std::max<std::uint64_t>(options.Samples, 1);
   // One stream per curve, so total 2 does not depend on total 1.
   std::mt19937_64 random(options.Seed * 2 + static_cast<std::uint64_t>(curve));
@@ -35,9 +35,12 @@ TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const Tota
   auto draw = [&](const RiskedTerm& term) {
     return term.Shift + std::exp(term.Mu + term.Sigma * normal(random));
   };
+  std::size_t drawn = 0;  // terms drawn for every sample
   for (const RiskedTerm& term : portfolio.Terms)
-    if (term.Curve == curve && term.Play == kNoPlay)
+    if (term.Curve == curve && term.Play == kNoPlay) {
       ForEachSuccess(n, term.MP, random, [&](std::uint64_t i) { totals[i] += draw(term); });
+      progress(++drawn);
+    }
   std::vector<std::uint64_t> working;
   for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p) {
     working.clear();
@@ -47,9 +50,11 @@ TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const Tota
     ForEachSuccess(n, portfolio.Plays[p].Chance, random,
                    [&](std::uint64_t i) { working.push_back(i); });
     for (const RiskedTerm& term : portfolio.Terms)
-      if (term.Curve == curve && term.Play == p)
+      if (term.Curve == curve && term.Play == p) {
         ForEachSuccess(working.size(), ChanceGivenPlay(portfolio, term), random,
                        [&](std::uint64_t i) { totals[working[i]] += draw(term); });
+        progress(++drawn);
+      }
   }
   std::sort(totals.begin(), totals.end());
   const double count = static_cast<double>(n);
