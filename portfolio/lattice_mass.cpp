@@ -1,7 +1,8 @@
 #include "portfolio/lattice_mass.h"
 
 #include <algorithm>  // for min, max
-#include <cmath>      // for exp, log, floor, ceil, isfinite
+#include <cmath>      // for exp, log, floor, ceil
+#include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
 
@@ -10,10 +11,9 @@ namespace dorvak {
 namespace {
 
 // Survival mass times the square of the node step (in cells) allowed in the
-// tail before the step doubles.
-constexpr double kCoarseTail = 1e-6;
-// A point mass half way between two nodes: the most the kernel may take out.
-constexpr double kLargestShare = 0.125;
+// tail before the step doubles. Against unit steps throughout, the
+// fractiles of 1,000 and 10,000 terms moved by 8e-7 and 1.6e-6.
+constexpr double kCoarseTail = 1e-3;
 
 std::int64_t CellAtOrBelow(double cells, std::int64_t top) {
   if (!(cells < static_cast<double>(top))) return top;
@@ -23,11 +23,9 @@ std::int64_t CellAtOrBelow(double cells, std::int64_t top) {
 // Linear allocation adds to a term's variance (about h^2 / 6 for a term many
 // cells wide), and over many terms that widens the total by far more than
 // the target. The excess is known exactly: the allocated second moment less
-// that of min(X, last node). A three-cell kernel (-a, 1 + 2a, -a) of variance
-// -2 a h^2 takes it out, keeping mass and mean; what it would put below cell
-// 0 or above cell top goes to the two cells at that end.
-void RemoveExcessVariance(std::vector<LatticeNode>& nodes, double h, std::int64_t top, double shift,
-                          double mu, double sigma) {
+// that of min(X, last node).
+double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, double shift, double mu,
+                          double sigma) {
   double allocated = 0;
   for (const LatticeNode& node : nodes) {
     const double y = static_cast<double>(node.Cell) * h - shift;
@@ -40,39 +38,19 @@ void RemoveExcessVariance(std::vector<LatticeNode>& nodes, double h, std::int64_
     exact = std::exp(2 * mu + 2 * sigma * sigma) * NormalUpperTail(2 * sigma - d) +
             top_y * top_y * NormalUpperTail(d);
   }
-  const double a = std::min((allocated - exact) / (2 * h * h), kLargestShare);
-  if (!(a > 0)) return;
-  const std::size_t count = nodes.size();
-  nodes.reserve(3 * count + 4);
-  auto add = [&](std::int64_t cell, double mass) {
-    if (cell < 0) {
-      // Moved from cell -1 to cells 0 and 1, keeping mass and mean.
-      nodes.push_back({0, 2 * mass});
-      nodes.push_back({1, -mass});
-    } else if (cell > top) {
-      nodes.push_back({top, 2 * mass});
-      nodes.push_back({top - 1, -mass});
-    } else {
-      nodes.push_back({cell, mass});
-    }
-  };
-  for (std::size_t i = 0; i < count; ++i) {
-    const LatticeNode node = nodes[i];
-    nodes[i].Mass = (1 + 2 * a) * node.Mass;
-    add(node.Cell - 1, -a * node.Mass);
-    add(node.Cell + 1, -a * node.Mass);
-  }
+  const double excess = allocated - exact;
+  return excess > 0 ? excess : 0;
 }
 
 }  // namespace
 
-std::vector<LatticeNode> AllocateSuccess(double shift, double mu, double sigma, double h,
-                                         std::int64_t top, double tail) {
+LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double h, std::int64_t top,
+                                  double tail) {
   const double lognormal_mean = std::exp(mu + sigma * sigma / 2);
   const double high = shift + std::exp(mu + sigma * NormalUpperQuantile(tail));
   const std::int64_t first = CellAtOrBelow(std::floor(shift / h), top);
   const std::int64_t last = CellAtOrBelow(std::ceil(high / h) + 1, top);
-  if (first >= last) return {{last, 1.0}};
+  if (first >= last) return {{{last, 1.0}}, 0};
   std::vector<LatticeNode> nodes;
   // Each node gets the mean survival over the stretch on its left minus that
   // over the stretch on its right (a second divided difference of
@@ -110,8 +88,33 @@ std::vector<LatticeNode> AllocateSuccess(double shift, double mu, double sigma, 
     survival = next_survival;
   }
   nodes.push_back({last, std::max(1 - allocated, 0.0)});
-  RemoveExcessVariance(nodes, h, top, shift, mu, sigma);
-  return nodes;
+  const double excess = ExcessSecondMoment(nodes, h, shift, mu, sigma);
+  return {std::move(nodes), excess};
+}
+
+LatticeAllocation Coarsened(const LatticeAllocation& fine, double h, std::int64_t top) {
+  LatticeAllocation out;
+  out.Nodes.reserve(fine.Nodes.size() / 2 + 2);
+  double split = 0;  // sum of m w (1 - w), w = 1/2 for an odd cell
+  auto add = [&](std::int64_t cell, double mass) {
+    cell = std::min(cell, top);
+    if (!out.Nodes.empty() && out.Nodes.back().Cell == cell)
+      out.Nodes.back().Mass += mass;
+    else
+      out.Nodes.push_back({cell, mass});
+  };
+  for (const LatticeNode& node : fine.Nodes) {
+    const std::int64_t half = node.Cell / 2;
+    if (node.Cell % 2 == 0) {
+      add(half, node.Mass);
+    } else {
+      add(half, node.Mass / 2);
+      add(half + 1, node.Mass / 2);
+      split += node.Mass / 4;
+    }
+  }
+  out.ExcessSecondMoment = fine.ExcessSecondMoment + split * 4 * h * h;
+  return out;
 }
 
 }  // namespace dorvak

@@ -4,6 +4,7 @@
 #include <algorithm>  // for max, min, upper_bound
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
 #include <cstdint>    // for int64_t
+#include <utility>    // for move
 #include <vector>     // for vector
 
 #include "portfolio/lattice_mass.h"
@@ -135,34 +136,45 @@ class LatticeSummer {
         transforms_(transforms),
         progress_(progress) {}
 
-  LatticePass Run(const LatticeWindow& window) {
+  // Passes over windows of steps h, 2h, 4h ... (each of half the size of
+  // the one before): each term is allocated once, at h, and coarsened.
+  std::vector<LatticePass> Run(const std::vector<LatticeWindow>& windows) {
     done_ = 0;
-    Transform sum = Below(root_, window);
-    if (root_ != kNoPlay) {
-      Transform played = LatticeTransforms::One(window);
-      MultiplyPlay(root_chance_, sum, played);
-      sum = std::move(played);
+    std::vector<Transform> sums = Below(root_, windows);
+    std::vector<LatticePass> passes;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (root_ != kNoPlay) {
+        Transform played = LatticeTransforms::One(windows[i]);
+        MultiplyPlay(root_chance_, sums[i], played);
+        sums[i] = std::move(played);
+      }
+      passes.push_back({windows[i], transforms_.Masses(windows[i], sums[i])});
     }
-    return {window, transforms_.Masses(window, sum)};
+    return passes;
   }
 
  private:
-  Transform Below(int play, const LatticeWindow& window) {
-    Transform product = LatticeTransforms::One(window);
+  std::vector<Transform> Below(int play, const std::vector<LatticeWindow>& windows) {
+    std::vector<Transform> products;
+    for (const LatticeWindow& window : windows) products.push_back(LatticeTransforms::One(window));
     for (const int i : tree_.Terms(play)) {
       const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
-      transforms_.MultiplyTerm(window, ChanceGivenPlay(portfolio_, term),
-                               AllocateSuccess(term.Shift, term.Mu, term.Sigma, window.Step,
-                                               window.Top(), tail_),
-                               product);
+      const double q = ChanceGivenPlay(portfolio_, term);
+      LatticeAllocation success = AllocateSuccess(term.Shift, term.Mu, term.Sigma, windows[0].Step,
+                                                  windows[0].Top(), tail_);
+      for (std::size_t w = 0; w < windows.size(); ++w) {
+        if (w > 0) success = Coarsened(success, windows[w - 1].Step, windows[w].Top());
+        transforms_.MultiplyTerm(windows[w], q, success, products[w]);
+      }
       if ((++done_ & 255) == 0) progress_(done_);
     }
     for (const int p : tree_.Plays(play)) {
       if (!tree_.Used(p)) continue;
-      const Transform works = Below(p, window);
-      MultiplyPlay(portfolio_.Plays[static_cast<std::size_t>(p)].Chance, works, product);
+      const std::vector<Transform> works = Below(p, windows);
+      const double chance = portfolio_.Plays[static_cast<std::size_t>(p)].Chance;
+      for (std::size_t w = 0; w < windows.size(); ++w) MultiplyPlay(chance, works[w], products[w]);
     }
-    return product;
+    return products;
   }
 
   const Portfolio& portfolio_;
@@ -376,7 +388,15 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   double step = (high - low) / kCoarseCells;
   auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
   auto pass_at = [&](double h, std::size_t size) {
-    return EstimatesOf(summer.Run(WindowFor(low, h, size)), curve, moments);
+    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments);
+  };
+  // Three passes at h, 2h and 4h.
+  auto passes_at = [&](double h, std::size_t size) {
+    std::vector<TotalEstimates> out;
+    for (const LatticePass& pass : summer.Run({WindowFor(low, h, size), WindowFor(low, 2 * h, size / 2),
+                                               WindowFor(low, 4 * h, size / 4)}))
+      out.push_back(EstimatesOf(pass, curve, moments));
+    return out;
   };
   TotalEstimates coarse;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
@@ -399,20 +419,18 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   };
   std::size_t size = size_at(step);
   if (size == 0) return too_wide;
-  TotalEstimates fine = pass_at(step, size);
-  if (!options.EstimateError) return fine;
-  TotalEstimates mid = pass_at(2 * step, size / 2);
-  TotalEstimates rough = pass_at(4 * step, size / 4);
-  TotalEstimates total = Extrapolated(fine, mid, rough);
+  if (!options.EstimateError) return pass_at(step, size);
+  std::vector<TotalEstimates> three = passes_at(step, size);
+  TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
     if (total.EstimatedError <= kTargetRelativeError * kErrorRoom) break;
     if (size * 2 > kMaxCells) break;
+    // Halving the step: the passes at 2h and 4h are those at h and 2h.
     step /= 2;
     size *= 2;
-    rough = std::move(mid);
-    mid = std::move(fine);
-    fine = pass_at(step, size);
-    total = Extrapolated(fine, mid, rough);
+    TotalEstimates fine = pass_at(step, size);
+    three = {std::move(fine), std::move(three[0]), std::move(three[1])};
+    total = Extrapolated(three[0], three[1], three[2]);
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;

@@ -3,7 +3,7 @@
 #include <fftw3.h>
 
 #include <algorithm>  // for fill, min
-#include <cmath>      // for exp, log, floor, ceil
+#include <cmath>      // for exp, log, floor, cos, sin, cosh, sinh
 
 namespace dorvak {
 
@@ -15,13 +15,19 @@ std::size_t TransformSizeAtLeast(std::size_t cells) {
   return octave;
 }
 
+namespace {
+
+// What wraps from above comes back damped to 1e-8.
+double TiltFor(std::size_t size) { return 8 * std::log(10.0) / static_cast<double>(size); }
+
+}  // namespace
+
 LatticeWindow WindowFor(double low, double h, std::size_t size) {
   LatticeWindow window;
   window.Step = h;
   window.Bottom = static_cast<std::int64_t>(std::floor(std::max(low, 0.0) / h));
   window.Size = size;
-  // What wraps from above comes back damped to 1e-8.
-  window.Tilt = 8 * std::log(10.0) / static_cast<double>(size);
+  window.Tilt = TiltFor(size);
   return window;
 }
 
@@ -35,12 +41,24 @@ struct LatticeTransforms::Plan {
   fftw_complex* freq;
   fftw_plan forward;
   fftw_plan backward;
+  // The kernel's cells either side of a node, tilted, at each frequency w:
+  // 2 cosh(tilt) cos(w) and 2 sinh(tilt) sin(w).
+  std::vector<double> cosines, sines;
   explicit Plan(std::size_t n) : size(n) {
     real = fftw_alloc_real(n);
     freq = fftw_alloc_complex(n / 2 + 1);
     const int len = static_cast<int>(n);
     forward = fftw_plan_dft_r2c_1d(len, real, freq, FFTW_ESTIMATE);
     backward = fftw_plan_dft_c2r_1d(len, freq, real, FFTW_ESTIMATE);
+    const double tilt = TiltFor(n);
+    const double pi = 3.14159265358979323846;
+    cosines.resize(n / 2 + 1);
+    sines.resize(n / 2 + 1);
+    for (std::size_t k = 0; k <= n / 2; ++k) {
+      const double w = 2 * pi * static_cast<double>(k) / static_cast<double>(n);
+      cosines[k] = 2 * std::cosh(tilt) * std::cos(w);
+      sines[k] = 2 * std::sinh(tilt) * std::sin(w);
+    }
   }
   ~Plan() {
     fftw_destroy_plan(forward);
@@ -62,35 +80,57 @@ LatticeTransforms::Plan& LatticeTransforms::PlanFor(std::size_t size) {
 }
 
 void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
-                                     const std::vector<LatticeNode>& success, Transform& into) {
+                                     const LatticeAllocation& success, Transform& into) {
   Plan& plan = PlanFor(window.Size);
   const std::size_t n = plan.size;
   const auto cells = static_cast<std::int64_t>(n);
+  const std::vector<LatticeNode>& nodes = success.Nodes;
   std::fill(plan.real, plan.real + n, 0.0);
-  // Tilted from the term's lowest cell, so that no weight is above 1.
-  std::int64_t lowest = 0;
-  if (q >= 1) {
-    lowest = success.front().Cell;
-    for (const LatticeNode& node : success) lowest = std::min(lowest, node.Cell);
-  }
-  double scale = 0;
-  if (q < 1) {
-    plan.real[0] = 1 - q;
-    scale = 1 - q;
-  }
-  for (const LatticeNode& node : success) {
-    const double w =
-        q * node.Mass * std::exp(-window.Tilt * static_cast<double>(node.Cell - lowest));
+  // Tilted from the term's lowest cell, so that no weight is far above 1.
+  const std::int64_t lowest = q < 1 ? 0 : nodes.front().Cell;
+  const double step_down = std::exp(-window.Tilt);
+  double weight = 0;
+  std::int64_t previous = -2;
+  double tilted = 0;   // the success's tilted mass
+  double at_zero = 0;  // its mass at cell 0
+  for (const LatticeNode& node : nodes) {
+    weight = node.Cell == previous + 1
+                 ? weight * step_down
+                 : std::exp(-window.Tilt * static_cast<double>(node.Cell - lowest));
+    previous = node.Cell;
+    const double w = node.Mass * weight;
     plan.real[node.Cell % cells] += w;
-    scale += w;
+    tilted += w;
+    if (node.Cell == 0) at_zero = node.Mass;
   }
   fftw_execute_dft_r2c(plan.forward, plan.real, plan.freq);
-  const double inverse = 1 / scale;
+  const double h = window.Step;
+  double a = success.ExcessSecondMoment / (2 * h * h);
+  a = a > 0.125 ? 0.125 : a;  // a point mass half way between two nodes
+  // Below cell 0 there is no cell: the kernel's -a m0 there goes back, and
+  // 2 (-a m0) to cell 0 and a m0 from cell 1 instead. Only a window from 0
+  // has no cell below; above 0 the shift is part of the sum.
+  const double fold = window.Bottom == 0 ? a * at_zero : 0;
+  const double atom = 1 - q;
+  // The value at frequency 0 normalises the product.
+  const double at_0 = atom + q * ((1 + 2 * a - a * plan.cosines[0]) * tilted +
+                                  fold * (plan.cosines[0] - 2));
+  const double inverse = 1 / at_0;
   std::complex<double>* values = into.Values.data();
   const std::size_t bins = n / 2 + 1;
-  for (std::size_t k = 0; k < bins; ++k)
-    values[k] *= std::complex<double>(plan.freq[k][0] * inverse, plan.freq[k][1] * inverse);
-  into.LogScale += std::log(scale) - window.Tilt * static_cast<double>(lowest);
+  const double* cosines = plan.cosines.data();
+  const double* sines = plan.sines.data();
+  // In real arithmetic: the complex product's checks for infinities cost
+  // more than the product.
+  for (std::size_t k = 0; k < bins; ++k) {
+    const double sr = plan.freq[k][0], si = plan.freq[k][1];
+    const double kr = 1 + 2 * a - a * cosines[k], ki = -a * sines[k];
+    const double fr = atom + q * (kr * sr - ki * si + fold * (cosines[k] - 2));
+    const double fi = q * (kr * si + ki * sr + fold * sines[k]);
+    const double vr = values[k].real(), vi = values[k].imag();
+    values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
+  }
+  into.LogScale += std::log(at_0) - window.Tilt * static_cast<double>(lowest);
 }
 
 std::vector<double> LatticeTransforms::Masses(const LatticeWindow& window, const Transform& sum) {

@@ -57,8 +57,10 @@ class LatticeTransforms {
   static Transform One(const LatticeWindow& window);
 
   // Multiplies into `into` the transform of a term: (1 - q) at cell 0 and q
-  // times the success.
-  void MultiplyTerm(const LatticeWindow& window, double q, const std::vector<LatticeNode>& success,
+  // times the success, its excess variance taken out by the kernel (what
+  // the kernel would put below cell 0 goes to cells 0 and 1, keeping the
+  // mean; what it puts above the window is damped as anything there).
+  void MultiplyTerm(const LatticeWindow& window, double q, const LatticeAllocation& success,
                     Transform& into);
 
   // The masses of the window's cells, from the bottom.
