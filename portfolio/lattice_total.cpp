@@ -31,10 +31,13 @@ constexpr double kTopMargin = 1.1;
 // About 32 MB a transform buffer at most; more is refused.
 constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 // The estimated error the passes aim below, as a share of the target, and
-// how many times the step may halve to get there.
+// how many times the step may halve to get there (structure finer than a
+// cell, as a narrow term far above 0 or terms far below a cell near 0,
+// converges only as the step itself; each halving costs as much as all
+// the passes before it).
 constexpr double kErrorRoom = 0.5;
 constexpr double kSmallestGapOfSD = 0.01;
-constexpr int kRefinements = 3;
+constexpr int kRefinements = 8;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
