@@ -11,8 +11,8 @@
 
 #include "cli/batch_print.h"
 #include "cli/command_line.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 #include "tests/support/test_pc.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "graph/screen_graph.h"
 #include "graph/text_graph.h"
-#include "platform/terminal_graphics.h"
+#include "platform/terminal/terminal_graphics.h"
 #include "tests/graph/graph_fixture.h"
 
 namespace {

@@ -50,7 +50,7 @@ std::optional<AggregateInput> AggregateInputs::Next() {
   }
   if (list_->error()) {
     error_ = *list_->error();
-    error_exit_ = kExitUnreadable;
+    error_exit_ = list_->error_exit();
   } else if (!list_play_named_) {
     error_ = "dv927: " + ListName(*line_.files_from) + ": its last play names no data file";
     error_exit_ = kExitUsage;

@@ -28,7 +28,8 @@ class AggregateInputs {
   std::optional<AggregateInput> Next();
   const std::vector<double>& play_chances() const { return play_chances_; }
   // Why the list stopped: a line that is not a play's chance (exit 2), or
-  // a list that cannot be read (exit 3). The line for standard error.
+  // a list that cannot be read (exit 3) or a line that names no file
+  // (exit 2). The line for standard error.
   const std::optional<std::string>& error() const { return error_; }
   int error_exit() const { return error_exit_; }
 

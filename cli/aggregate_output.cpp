@@ -4,6 +4,7 @@
 #include <cstdio>       // for snprintf
 #include <string_view>  // for string_view
 
+#include "cli/curve_points.h"
 #include "cli/estimates_output.h"
 #include "model/axis_scaling.h"  // for FormatValue
 
@@ -39,6 +40,13 @@ Side Unconditional(const TotalEstimates& t, int power) {
   if (t.Mode && t.PAny == 1) side.mode = InDisplayUnits(*t.Mode, power);
   for (int j = 0; j < kFractiles; ++j) side.fractiles[j] = InDisplayUnits(t.UncondF[j], power);
   return side;
+}
+
+// The X of the total's curve points in display units.
+std::array<double, kCurvePoints> ShownX(const TotalEstimates& t, int power) {
+  std::array<double, kCurvePoints> x{};
+  for (std::size_t p = 0; p < kCurvePoints; ++p) x[p] = InDisplayUnits(t.CurveX[p], power);
+  return x;
 }
 
 std::string Padded(std::string text, std::size_t width) {
@@ -123,10 +131,12 @@ std::string Text(const AggregateTable& table, bool points) {
     out += "  (conditional: given that the total is above 0)\n";
     if (points) {
       out += "\n  Point             X  Probability of more\n";
+      const auto x = ShownX(total, power);
       for (std::size_t p = 0; p < kCurvePoints; ++p)
-        out += "  " + RightAligned(std::to_string(p + 1), 5) +
-               RightAligned(FormatValue(InDisplayUnits(total.CurveX[p], power)), 12) +
-               RightAligned(FormatValue(total.CurveProb[p]), 12) + "\n";
+        if (!RepeatsPoint(x, total.CurveProb, p))
+          out += "  " + RightAligned(std::to_string(p + 1), 5) +
+                 RightAligned(FormatValue(x[p]), 12) +
+                 RightAligned(FormatValue(total.CurveProb[p]), 12) + "\n";
     }
   }
   return out;
@@ -171,8 +181,10 @@ std::string Csv(const AggregateTable& table, bool points) {
            ShortestNumber(total.PAny);
     out += CsvSide(Conditional(total, power)) + CsvSide(Unconditional(total, power));
     if (points) {
-      for (const double x : total.CurveX) out += "," + ShortestNumber(InDisplayUnits(x, power));
-      for (const double p : total.CurveProb) out += "," + ShortestNumber(p);
+      const auto x = ShownX(total, power);
+      for (const auto* values : {&x, &total.CurveProb})
+        for (std::size_t p = 0; p < kCurvePoints; ++p)
+          out += "," + (RepeatsPoint(x, total.CurveProb, p) ? "" : ShortestNumber((*values)[p]));
     }
     out += "\n";
   }
@@ -239,11 +251,8 @@ std::string Json(const AggregateTable& table, bool points) {
            ",\n   \"conditional\": " + JsonSide(Conditional(total, power)) +
            ",\n   \"unconditional\": " + JsonSide(uncond);
     if (points) {
-      out += ",\n   \"points\": [";
-      for (std::size_t p = 0; p < kCurvePoints; ++p)
-        out += (p ? ", [" : "[") + JsonNumber(InDisplayUnits(total.CurveX[p], power)) + ", " +
-               JsonNumber(total.CurveProb[p]) + "]";
-      out += "]";
+      out += ",\n   \"points\": ";
+      AppendJsonPoints(out, ShownX(total, power), total.CurveProb);
     }
     out += "}";
   }

@@ -1,14 +1,18 @@
 #include "cli/aggregate_read.h"
 
-#include <filesystem>     // for path
-#include <optional>       // for optional
-#include <unordered_set>  // for unordered_set
+#include <sys/stat.h>  // for stat
+
+#include <filesystem>  // for path
+#include <map>         // for map
+#include <optional>    // for optional
+#include <utility>     // for pair
 
 #include "cli/aggregate_inputs.h"
 #include "cli/data_file_argument.h"
 #include "cli/exit_codes.h"
 #include "model/axis_scaling.h"  // for FormatValue
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
+#include "cli/number_text.h"
 
 namespace dorvak::cli {
 namespace {
@@ -21,17 +25,22 @@ BatchFault FileFault(int exit_code, const std::string& name, const std::string& 
 std::optional<BatchFault> TermFault(const Portfolio& portfolio, const RiskedTerm& term,
                                     const std::string& name) {
   const std::string curve = "curve " + std::to_string(term.Curve);
+  // Numbers in full, so that a tiny chance does not read as 0.
   if (term.Play != kNoPlay && portfolio.Reading == MpReading::kMarginal &&
       term.MP > portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance)
-    return FileFault(kExitRefused, name,
-                     curve + "'s marginal probability " + FormatValue(term.MP) +
-                         " is above its play's chance " +
-                         FormatValue(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
-                         " (--mp given-play reads it as a chance given the play)");
+    return FileFault(
+        kExitRefused, name,
+        curve + "'s marginal probability " + ShortestNumber(term.MP) +
+            " is above its play's chance " +
+            ShortestNumber(portfolio.Plays[static_cast<std::size_t>(term.Play)].Chance) +
+            " (play " + std::to_string(term.Play + 1) +
+            "); give the play a chance of at least that, or --mp given-play to read MP as a "
+            "chance given the play");
   if (term.Shift < 0)
     return FileFault(kExitRefused, name,
-                     curve + "'s shift is below 0, and a total takes a quantity that does not "
-                             "exist as 0");
+                     curve + "'s shift " + ShortestNumber(term.Shift) +
+                         " is below 0, and a total takes a quantity that does not exist as 0; "
+                         "give it a shift of 0 or more");
   return std::nullopt;
 }
 
@@ -45,6 +54,33 @@ std::vector<Play> PlaysOf(const std::vector<double>& chances) {
   }
   return plays;
 }
+
+// The files already in the total: one file is one file however it is
+// named, through a symbolic link or a hard link as well.
+class FilesSeen {
+ public:
+  // The name the file at host_path was first given, when it was seen
+  // before; else nothing, and it is seen now, as name.
+  std::optional<std::string> Add(const std::string& host_path, const std::string& name) {
+    struct stat identity {};
+    if (::stat(host_path.c_str(), &identity) == 0)
+      return Added(identities_, std::pair(identity.st_dev, identity.st_ino), name);
+    // A file gone since it was read.
+    return Added(paths_, std::filesystem::path(host_path).lexically_normal().string(), name);
+  }
+
+ private:
+  template <typename Key>
+  static std::optional<std::string> Added(std::map<Key, std::string>& seen, const Key& key,
+                                          const std::string& name) {
+    const auto [at, added] = seen.emplace(key, name);
+    if (added) return std::nullopt;
+    return at->second;
+  }
+
+  std::map<std::pair<dev_t, ino_t>, std::string> identities_;
+  std::map<std::string, std::string> paths_;
+};
 
 }  // namespace
 
@@ -62,20 +98,22 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   portfolio.Reading = line.mp_reading;
   const bool own_xlabel = line.xlabel.has_value();
   if (own_xlabel) read.xlabel = ShownAxisTitle(*line.xlabel);
-  std::unordered_set<std::string> seen;
+  FilesSeen seen;
 
   AggregateInputs inputs(line, streams.in);
   while (const auto input = inputs.Next()) {
     portfolio.Plays = PlaysOf(inputs.play_chances());
-    const std::string dos_name = DataFileDosName(files, input->argument, streams.working_directory);
     GraphSpec unscaled;
-    auto prepared = PrepareReport(files, dos_name, &unscaled);
+    auto prepared = PrepareReport(
+        files, DataFileOf(files, input->argument, streams.working_directory), &unscaled);
     if (auto* fault = std::get_if<BatchFault>(&prepared)) return std::move(*fault);
     PreparedReport& report = std::get<PreparedReport>(prepared);
     const std::string& name = report.file_name;
-    const std::string key = std::filesystem::path(report.host_path).lexically_normal().string();
-    if (!seen.insert(key).second)
-      return FileFault(kExitUsage, name, "the file is named twice; each adds to the total once");
+    if (const auto first = seen.Add(report.host_path, name))
+      return FileFault(kExitUsage, name,
+                       "the file is named twice" +
+                           (*first == name ? std::string() : " (first as " + *first + ")") +
+                           "; each adds to the total once");
 
     const std::string title = ShownAxisTitle(unscaled.Xlabel);
     if (read.files.empty() && !own_xlabel) {
@@ -100,7 +138,8 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
   }
   if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
   if (read.files.empty())
-    return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file"};
+    return BatchFault{kExitUsage, "dv927: --aggregate: the list names no data file; give each "
+                                  "data file's name on a line of its own"};
   portfolio.Plays = PlaysOf(inputs.play_chances());
   if (const auto problem = ValidatePortfolio(portfolio)) {
     const std::string name =
@@ -109,7 +148,9 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
                              problem->Term)])]
                   .name
             : std::string("--aggregate");
-    return FileFault(kExitRefused, name, "its curves cannot be added to a total");
+    return FileFault(kExitRefused, name,
+                     "its curves cannot be added to a total; dv927 --estimates on it shows "
+                     "them");
   }
   return read;
 }

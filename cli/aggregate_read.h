@@ -11,7 +11,7 @@
 #include "cli/batch_print.h"  // for BatchStreams
 #include "cli/command_line.h"
 #include "cli/prepared_report.h"  // for BatchFault
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "portfolio/risked_terms.h"
 
 namespace dorvak::cli {

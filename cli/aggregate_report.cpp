@@ -1,16 +1,15 @@
 #include "cli/aggregate_report.h"
 #include "cli/report_file.h"
 
-#include <cerrno>        // for errno
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent
 #include <system_error>  // for error_code
 
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/standard_output.h"
 #include "model/graph_input.h"  // for CutTo
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/graph_page.h"
 #include "report/print_job.h"
 #include "report/summary_page.h"
@@ -46,18 +45,16 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
     for (const std::string& data_path : report.data_paths) {
       std::error_code ignored;
       if (std::filesystem::equivalent(data_path, path, ignored))
-        return Say(err, kExitUsage, "dv927: --output " + path + " is a data file of the total");
+        return Say(err, kExitUsage,
+                   "dv927: --output " + path +
+                       " is a data file of the total; give the report another path");
     }
   }
   StringSink sink;
   sink.WriteLine(kReportFirstLine);
   WritePages(sink, clock, report);
   if (path == "-") {
-    if (std::fwrite(sink.bytes().data(), 1, sink.bytes().size(), streams.out) !=
-            sink.bytes().size() ||
-        std::fflush(streams.out) != 0)
-      return Say(err, kExitOutputFailed,
-                 std::string("dv927: standard output: ") + std::strerror(errno));
+    if (!WriteWhole(streams.out, sink.bytes(), true)) return StandardOutputFailed("dv927", err);
     return kExitDone;
   }
   if (const int code = WriteReportTo(sink.bytes(), path, line.pdf || EndsWithPdf(path),

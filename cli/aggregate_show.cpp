@@ -5,11 +5,11 @@
 #include "cli/exit_codes.h"
 #include "graph/screen_graph.h"
 #include "platform/console.h"
-#include "platform/graphics_device.h"
+#include "platform/pictures/graphics_device.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
-#include "platform/upper_case.h"
+#include "platform/terminal/terminal.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::cli {
 
@@ -30,6 +30,9 @@ int ShowGraphInTerminal(platform::Environment& environment, platform::DosFileSys
   GraphSpec shown = spec;
   shown.Xlabel = UpperCase(shown.Xlabel);
   ShowScreenGraph(pc, shown, results);
+  // The text screen behind the graph still says what a machine without VGA
+  // would have shown; nothing of it belongs on the shell's screen.
+  console.ClearWindow();
   session->Finish(console, platform::NormalEnd());
   return kExitDone;
 }

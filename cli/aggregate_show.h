@@ -6,8 +6,8 @@
 #include <cstdio>  // for FILE
 
 #include "model/graph_spec.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 
 namespace dorvak::cli {
 

@@ -1,8 +1,6 @@
 #include "cli/batch_aggregate.h"
 
-#include <cerrno>        // for errno
 #include <cmath>         // for exp
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent
 #include <system_error>  // for error_code
 #include <variant>       // for get_if
@@ -14,6 +12,7 @@
 #include "cli/batch_graph.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/standard_output.h"
 #include "model/axis_scaling.h"  // for FormatValue
 #include "portfolio/display_records.h"
 #include "portfolio/totals.h"
@@ -87,7 +86,9 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   options.Seed = line.seed;
   const TotalsOutcome outcome = ComputeTotals(read.portfolio, options);
   if (outcome.Problem)
-    return Say(err, kExitRefused, "dv927: --aggregate: these curves cannot be added to a total");
+    return Say(err, kExitRefused,
+               "dv927: --aggregate: these curves cannot be added to a total; dv927 --estimates "
+               "on each file shows its curves");
   const std::vector<TermRow> rows = TermRows(read.portfolio, outcome.Totals);
 
   const std::string title =
@@ -96,16 +97,14 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   DisplayRecords shown = ToDisplayRecords(outcome.Totals, title, Subtitle(read), read.xlabel);
   if (shown.Outcome != ScaleOutcome::kScaled)
     return Say(err, kExitRefused,
-               "dv927: --aggregate: the total has no amount above 0 to draw or print");
+               "dv927: --aggregate: the total has no amount above 0 to draw or print; give a "
+               "file a curve with amounts above 0");
 
   switch (line.aggregate_output) {
     case AggregateOutput::kTable: {
       const std::string text =
           AggregateText({read, outcome.Totals, rows, shown}, line.format, line.points);
-      if (std::fwrite(text.data(), 1, text.size(), streams.out) != text.size() ||
-          std::fflush(streams.out) != 0)
-        return Say(err, kExitOutputFailed,
-                   std::string("dv927: standard output: ") + std::strerror(errno));
+      if (!WriteWhole(streams.out, text, true)) return StandardOutputFailed("dv927", err);
       return kExitDone;
     }
     case AggregateOutput::kPrint: {
@@ -116,7 +115,8 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
     case AggregateOutput::kGraph:
       if (IsDataFile(read, line.graph_image))
         return Say(err, kExitUsage,
-                   "dv927: --graph " + line.graph_image + " is a data file of the total");
+                   "dv927: --graph " + line.graph_image +
+                       " is a data file of the total; give the image another name");
       return WriteGraphImage(shown.Spec, shown.Results, line.graph_image, line.scale, err);
     case AggregateOutput::kShow:
       return ShowGraphInTerminal(environment, files, shown.Spec, shown.Results, err);

@@ -6,8 +6,8 @@
 
 #include "cli/batch_print.h"  // for BatchStreams
 #include "cli/command_line.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 #include "platform/speaker.h"  // for Clock
 
 namespace dorvak::cli {

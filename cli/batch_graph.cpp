@@ -1,7 +1,5 @@
 #include "cli/batch_graph.h"
 
-#include <cerrno>        // for errno
-#include <cstring>       // for strerror
 #include <filesystem>    // for equivalent
 #include <string>        // for string
 #include <system_error>  // for error_code
@@ -10,43 +8,26 @@
 #include "cli/data_file_argument.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/output_folder.h"
 #include "cli/prepared_report.h"
+#include "cli/report_file.h"
 #include "image/graph_image.h"
 
 namespace dorvak::cli {
-namespace {
-
-// The whole image or, on any failure, the reason; a half-written image
-// is never left behind.
-std::string WriteImageFile(const std::string& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return std::strerror(errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int write_errno = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int close_errno = errno;
-  if (written && closed) return {};
-  std::remove(path.c_str());
-  return std::strerror(written ? close_errno : write_errno);
-}
-
-}  // namespace
 
 int BatchGraph(const CommandLine& line, platform::DosFileSystem& files,
                const BatchStreams& streams) {
   std::FILE* err = streams.err;
   const auto prepared = PrepareReport(
-      files, DataFileDosName(files, line.data_files.front(), streams.working_directory));
+      files, DataFileOf(files, line.data_files.front(), streams.working_directory));
   if (const auto* fault = std::get_if<BatchFault>(&prepared))
     return Say(err, fault->exit_code, fault->message);
   const PreparedReport& report = std::get<PreparedReport>(prepared);
 
   const std::string& path = line.graph_image;
-  if (const auto data_path = files.HostPath(report.file_name)) {
-    std::error_code ignored;
-    if (std::filesystem::equivalent(*data_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself");
-  }
+  std::error_code ignored;
+  if (std::filesystem::equivalent(report.host_path, path, ignored))
+    return Say(err, kExitUsage, "dv927: --graph " + path + " is the data file itself; give the image another name");
   return WriteGraphImage(report.spec, report.results, path, line.scale, err);
 }
 
@@ -55,12 +36,12 @@ int WriteGraphImage(const GraphSpec& spec, const GraphResults& results, const st
   const auto format = image::GraphImageFormatOf(path);
   if (!format)  // the command line lets only the three through
     return Say(err, kExitUsage, "dv927: --graph " + path + ": not a .png, .svg or .pdf name");
+  if (const auto fault = OutputFolderFault(path)) return Say(err, kExitOutputFailed, *fault);
   std::string why;
   const std::string bytes = image::GraphImageBytes(spec, results, *format, scale, &why);
   if (bytes.empty()) return Say(err, kExitOutputFailed, "dv927: " + path + ": " + why);
-  if (const std::string failed = WriteImageFile(path, bytes); !failed.empty())
-    return Say(err, kExitOutputFailed, "dv927: " + path + ": " + failed);
-  return kExitDone;
+  // As a report is: beside the old image, put in its place only when whole.
+  return WriteOutputFile(bytes, path, err);
 }
 
 }  // namespace dorvak::cli

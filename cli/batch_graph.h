@@ -8,7 +8,7 @@
 #include "cli/batch_print.h"  // for BatchStreams
 #include "cli/command_line.h"
 #include "model/graph_spec.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak::cli {
 

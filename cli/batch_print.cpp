@@ -3,7 +3,7 @@
 
 #include <cerrno>        // for errno
 #include <cstring>       // for strerror
-#include <filesystem>    // for equivalent, is_directory
+#include <filesystem>    // for equivalent, is_directory, create_directories
 #include <set>           // for set
 #include <string>        // for string
 #include <system_error>  // for error_code
@@ -15,9 +15,10 @@
 #include "cli/estimates_output.h"
 #include "cli/exit_codes.h"
 #include "cli/prepared_report.h"
+#include "cli/standard_output.h"
 #include "model/graph_input.h"
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/line_sink.h"
 #include "report/print_job.h"
 
@@ -34,16 +35,14 @@ platform::DosError WriteReport(LineSink& sink, platform::Clock& clock, PreparedR
 }
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+  return WriteWhole(stream, bytes, false);
 }
 
 bool WriteAndFlush(std::FILE* stream, const std::string& bytes) {
-  return WriteAll(stream, bytes) && std::fflush(stream) == 0;
+  return WriteWhole(stream, bytes, true);
 }
 
-int StandardOutputFailed(std::FILE* err) {
-  return Say(err, kExitOutputFailed, std::string("dv927: standard output: ") + std::strerror(errno));
-}
+int StandardOutputFailed(std::FILE* err) { return cli::StandardOutputFailed("dv927", err); }
 
 // Where a report went, after it is sent; --quiet drops it.
 void SayWhere(const CommandLine& line, std::FILE* err, const PreparedReport& report,
@@ -72,6 +71,19 @@ bool OutputIsFolder(const CommandLine& line) {
   return std::filesystem::is_directory(*line.output, ignored);
 }
 
+// A folder named with a trailing "/" is made when missing, as mkdir -p
+// makes it; the exit code.
+int MakeOutputFolder(const std::string& folder, std::FILE* err) {
+  if (!folder.ends_with('/')) return kExitDone;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    return Say(err, kExitOutputFailed,
+               "dv927: --output " + folder + ": the folder cannot be made (" + error.message() +
+                   "); name a folder you can write to");
+  return kExitDone;
+}
+
 // The report's path in the folder: the data file's name with .ps or .pdf.
 std::string ReportPathInFolder(const std::string& folder, const PreparedReport& report, bool pdf) {
   std::filesystem::path name = std::filesystem::path(report.host_path).filename();
@@ -92,12 +104,14 @@ int ToOutput(const CommandLine& line, const platform::Environment& environment,
     // written over it would leave only the report.
     std::error_code ignored;
     if (std::filesystem::equivalent(report.host_path, path, ignored))
-      return Say(err, kExitUsage, "dv927: --output " + path + " is the data file itself");
+      return Say(err, kExitUsage,
+                 "dv927: --output " + path + " is the data file itself; give the report another path");
     // Two data files of one name in different folders would share a report.
     if (folder && !written.insert(path).second)
       return Say(err, kExitOutputFailed,
                  "dv927: " + report.file_name + ": its report " + path +
-                     " would replace that of an earlier file of the same name");
+                     " would replace that of an earlier file of the same name; print the two "
+                     "in separate runs");
   }
 
   StringSink sink;
@@ -122,8 +136,7 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
   int worst = kExitDone;
   DataFileList names(line, streams.in);
   while (const auto argument = names.Next()) {
-    const std::string dos_name = DataFileDosName(files, *argument, streams.working_directory);
-    auto prepared = PrepareReport(files, dos_name);
+    auto prepared = PrepareReport(files, DataFileOf(files, *argument, streams.working_directory));
     if (const auto* fault = std::get_if<BatchFault>(&prepared)) {
       worst = WorseExit(worst, Say(streams.err, fault->exit_code, fault->message));
       continue;
@@ -132,7 +145,8 @@ int ForEachDataFile(const CommandLine& line, platform::DosFileSystem& files,
     if (code == kStop) return kExitOutputFailed;
     worst = WorseExit(worst, code);
   }
-  if (names.error()) worst = WorseExit(worst, Say(streams.err, kExitUnreadable, *names.error()));
+  if (names.error())
+    worst = WorseExit(worst, Say(streams.err, names.error_exit(), *names.error()));
   return worst;
 }
 
@@ -142,6 +156,8 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
                platform::DosFileSystem& files, platform::Clock& clock,
                const BatchStreams& streams) {
   if (line.output) {
+    if (const int code = MakeOutputFolder(*line.output, streams.err); code != kExitDone)
+      return code;
     std::set<std::string> written;
     return ForEachDataFile(line, files, streams, [&](PreparedReport& report) {
       return ToOutput(line, environment, clock, streams, report, written);
@@ -164,7 +180,7 @@ int BatchPrint(const CommandLine& line, const platform::Environment& environment
 
 int BatchEstimates(const CommandLine& line, platform::DosFileSystem& files,
                    const BatchStreams& streams) {
-  EstimatesWriter writer(line.format, line.points, line.SeveralFiles());
+  EstimatesWriter writer(line.format, line.points, line.SeveralFiles(), streams.out_columns);
   // Lines reach a reader as each file is done only where they are meant to.
   const bool flush_each = line.format == EstimatesFormat::kJsonl;
   if (!WriteAll(streams.out, writer.Start())) return StandardOutputFailed(streams.err);

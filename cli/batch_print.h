@@ -4,12 +4,13 @@
 // still, and the exit code is the worst that happened (exit_codes.h).
 #pragma once
 
-#include <cstdio>  // for FILE
+#include <cstdio>    // for FILE
+#include <optional>  // for optional
 #include <string>  // for string
 
 #include "cli/command_line.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 #include "platform/speaker.h"
 
 namespace dorvak::cli {
@@ -19,6 +20,8 @@ struct BatchStreams {
   std::FILE* out;  // the estimates; the report for "--output -"
   std::FILE* err;  // one line per fault, and where each report went
   std::string working_directory;  // the host's, absolute: relative host paths start here
+  // The width of the terminal out is, or nothing when it is a file or a pipe.
+  std::optional<int> out_columns = std::nullopt;
 };
 
 int BatchPrint(const CommandLine& line, const platform::Environment& environment,

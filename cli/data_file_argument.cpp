@@ -6,7 +6,7 @@
 #include <system_error>  // for error_code
 
 #include "datafile/data_file_name.h"
-#include "platform/host_names.h"
+#include "platform/dos/host_names.h"
 
 namespace dorvak::cli {
 namespace {
@@ -30,9 +30,29 @@ bool NamesHostEntry(std::string_view argument, const std::string& working_direct
 
 bool IsHostPath(std::string_view argument, const std::string& working_directory) {
   if (argument.starts_with('/')) return true;
-  if (argument.find('/') != std::string_view::npos)
-    return argument.find('\\') == std::string_view::npos && !HasDriveLetter(argument);
+  if (argument.find('/') != std::string_view::npos) return !HasDriveLetter(argument);
   return NamesHostEntry(argument, working_directory);
+}
+
+// The absolute path, with its "." components and doubled "/" dropped. A
+// ".." is dropped with the folder before it only where that names the same
+// file, since a symbolic link before it decides where it leads.
+std::string AbsoluteHostPath(std::string_view argument, const std::string& working_directory) {
+  const fs::path given(argument);
+  const fs::path absolute = given.is_absolute() ? given : fs::path(working_directory) / given;
+  fs::path path;
+  bool climbs = false;
+  for (const auto& part : absolute) {
+    if (part == "." || part.empty()) continue;
+    climbs = climbs || part == "..";
+    path /= part;
+  }
+  if (climbs) {
+    std::error_code error;
+    const fs::path normal = path.lexically_normal();
+    if (fs::equivalent(normal, path, error)) return normal.string();
+  }
+  return path.string();
 }
 
 // The path's components below folder, or nothing when it lies outside.
@@ -61,15 +81,28 @@ std::string DosNameOfHostPath(const platform::DosFileSystem& files, std::string_
   return best ? *best : "Z:" + std::string(argument);
 }
 
+// The title screen's rules.
+std::string DosNameOfDosArgument(const platform::DosFileSystem& files, std::string_view argument) {
+  std::string name = NormaliseFileName(argument, files.CurrentDirectory());
+  std::replace(name.begin(), name.end(), '/', '\\');
+  return name;
+}
+
 }  // namespace
+
+DataFile DataFileOf(const platform::DosFileSystem& files, std::string_view argument,
+                    const std::string& working_directory) {
+  if (!IsHostPath(argument, working_directory))
+    return {DosNameOfDosArgument(files, argument), std::nullopt};
+  return {DosNameOfHostPath(files, argument, working_directory),
+          AbsoluteHostPath(argument, working_directory)};
+}
 
 std::string DataFileDosName(const platform::DosFileSystem& files, std::string_view argument,
                             const std::string& working_directory) {
   if (IsHostPath(argument, working_directory))
     return DosNameOfHostPath(files, argument, working_directory);
-  std::string name = NormaliseFileName(argument, files.CurrentDirectory());
-  std::replace(name.begin(), name.end(), '/', '\\');
-  return name;
+  return DosNameOfDosArgument(files, argument);
 }
 
 }  // namespace dorvak::cli

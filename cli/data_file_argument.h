@@ -5,10 +5,11 @@
 // folder in front).
 #pragma once
 
+#include <optional>     // for optional
 #include <string>       // for string
 #include <string_view>  // for string_view
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak::cli {
 
@@ -17,5 +18,17 @@ namespace dorvak::cli {
 // $HOME, Z: for the root). working_directory is the host's, absolute.
 std::string DataFileDosName(const platform::DosFileSystem& files, std::string_view argument,
                             const std::string& working_directory);
+
+// A data file as the batch forms open it: by its DOS name, or, for a host
+// path, by the path's own bytes, which a DOS name cannot always hold (a
+// line end, an ESC, a backslash, bytes that are not text); the DOS name is
+// then what the messages and the report show.
+struct DataFile {
+  std::string dos_name;
+  std::optional<std::string> host_path;  // absolute
+};
+
+DataFile DataFileOf(const platform::DosFileSystem& files, std::string_view argument,
+                    const std::string& working_directory);
 
 }  // namespace dorvak::cli

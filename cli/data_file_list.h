@@ -1,6 +1,8 @@
 // The data files a command line names, one at a time: the arguments in
 // order, then the lines of --files-from, read as they are needed so that a
-// list of any length takes the memory of one name.
+// list of any length takes the memory of one name. A line longer than a
+// host path can be, or holding a NUL byte, names no file: the list stops
+// there, as it does at a read error.
 #pragma once
 
 #include <cstdio>    // for FILE
@@ -23,9 +25,14 @@ class DataFileList {
   // The next name; nothing after the last. Empty lines name nothing and are
   // passed over; a CR before the line end is dropped.
   std::optional<std::string> Next();
-  // Why the list could not be read (it does not open, or a read failed),
-  // once Next() has come to the end; the line for standard error.
+  // Why the list stopped before its end (it does not open, a read failed,
+  // a line names no file), once Next() has come to the end; the line for
+  // standard error, and the exit code that goes with it.
   const std::optional<std::string>& error() const { return error_; }
+  int error_exit() const { return error_exit_; }
+
+  // The longest name a line may hold: a host path's longest.
+  static constexpr std::size_t kLongestName = 4095;
 
  private:
   const std::vector<std::string>& arguments_;
@@ -33,7 +40,12 @@ class DataFileList {
   std::optional<std::string> list_name_;
   std::FILE* list_ = nullptr;
   bool owns_list_ = false;
+  std::size_t line_number_ = 0;  // of the list's last line read
   std::optional<std::string> error_;
+  int error_exit_ = 0;
+
+  // Ends the list with the error.
+  void Stop(int exit_code, const std::string& why);
 };
 
 }  // namespace dorvak::cli

@@ -2,7 +2,7 @@
 
 #include "cli/exit_codes.h"
 #include "platform/program_end.h"
-#include "platform/visible_text.h"
+#include "platform/characters/visible_text.h"
 
 namespace dorvak::cli {
 
@@ -21,13 +21,15 @@ int SayPrintJobFault(std::FILE* err, const std::string& device, const PrintJobOu
         return Say(err, kExitOutputFailed, "dv927: printer " + device + ": " + job.place);
       return Say(err, kExitOutputFailed,
                  "dv927: the printer " + device +
-                     " does not respond; it may be off-line, or turned off");
+                     " does not respond; it may be off-line, or turned off: turn it on, or "
+                     "give --output PATH");
     case PrintJobOutcome::Stop::kOpen:
     case PrintJobOutcome::Stop::kWrite:
       break;
   }
   return Say(err, kExitOutputFailed,
-             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)));
+             "dv927: printer " + device + ": " + platform::RuntimeErrorLine(Code(job.error)) +
+                 "; check the printer, or give --output PATH");
 }
 
 }  // namespace dorvak::cli

@@ -1,17 +1,18 @@
 #include "cli/estimates_output.h"
 
+#include <algorithm>    // for find, sort
 #include <array>        // for array
-#include <cmath>        // for isfinite
 #include <cstdint>      // for uint8_t
 #include <charconv>     // for to_chars
 #include <cstdio>       // for snprintf
 #include <string_view>  // for string_view
 #include <utility>      // for pair
 
+#include "cli/curve_points.h"
 #include "model/axis_scaling.h"
-#include "platform/cp437.h"
-#include "platform/upper_case.h"
-#include "platform/visible_text.h"
+#include "platform/characters/cp437.h"
+#include "platform/characters/upper_case.h"
+#include "platform/characters/visible_text.h"
 
 namespace dorvak::cli {
 namespace {
@@ -82,9 +83,10 @@ std::string Text(const PreparedReport& report, bool points) {
     if (points) {
       out += "\n  Point             X  Probability of more\n";
       for (std::size_t p = 0; p < kCurvePoints; ++p)
-        out += "  " + RightAligned(std::to_string(p + 1), 5) +
-               RightAligned(FormatValue(r.CurveX[p]), 12) +
-               RightAligned(FormatValue(r.CurveProb[p]), 12) + "\n";
+        if (!RepeatsPoint(r.CurveX, r.CurveProb, p))
+          out += "  " + RightAligned(std::to_string(p + 1), 5) +
+                 RightAligned(FormatValue(r.CurveX[p]), 12) +
+                 RightAligned(FormatValue(r.CurveProb[p]), 12) + "\n";
     }
   }
   return out;
@@ -97,19 +99,6 @@ std::string CsvHeader(bool points) {
 // Rows are written straight into the entry's buffer: a run over thousands
 // of files would otherwise spend more on building small strings than on the
 // files themselves.
-void AppendShortest(std::string& out, double x) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, x);
-  out.append(text, result.ptr);
-}
-
-void AppendJsonNumber(std::string& out, double x) {
-  if (std::isfinite(x))
-    AppendShortest(out, x);
-  else
-    out += "null";
-}
-
 void AppendCount(std::string& out, std::size_t n) {
   char text[24];
   const auto result = std::to_chars(text, text + sizeof text, n);
@@ -128,33 +117,67 @@ void AppendCsvRows(std::string& out, const PreparedReport& report, bool points) 
     out += report.scale_word;
     const auto field = [&out](double x) {
       out += ',';
-      AppendShortest(out, x);
+      AppendNumber(out, x);
     };
     for (const double x : {c.MP, c.Shift, c.F95, c.F05, r.Mu, r.Sigma}) field(x);
     for (const Side& side : {Conditional(r), Unconditional(r, c)}) {
       field(side.mean);
       field(side.median);
       out += ',';
-      if (side.has_mode) AppendShortest(out, side.mode);
+      if (side.has_mode) AppendNumber(out, side.mode);
       field(side.sd);
       for (const double f : side.fractiles) field(f);
     }
     if (points) {
-      for (const double x : r.CurveX) field(x);
-      for (const double p : r.CurveProb) field(p);
+      // A repeated point leaves its cells empty; the columns stay the same.
+      for (const auto* values : {&r.CurveX, &r.CurveProb})
+        for (std::size_t p = 0; p < kCurvePoints; ++p) {
+          out += ',';
+          if (!RepeatsPoint(r.CurveX, r.CurveProb, p)) AppendNumber(out, (*values)[p]);
+        }
     }
     out += '\n';
   }
 }
 
-// A json string of host (UTF-8) bytes, or of code page 437 bytes turned
-// into UTF-8 on the way.
+// The length of the well-formed UTF-8 sequence that starts text (no
+// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto at = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+  const std::uint8_t lead = at(0);
+  std::size_t length = 0;
+  std::uint8_t low = 0x80, high = 0xbf;  // the bounds of the second byte
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  }
+  if (length == 0 || text.size() < length || at(1) < low || at(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (at(i) < 0x80 || at(i) > 0xbf) return 0;
+  return length;
+}
+
+// A json string of host bytes, or of code page 437 bytes turned into UTF-8
+// on the way. A host name need not be UTF-8, and json must be: a byte that
+// is not part of well-formed UTF-8 becomes U+FFFD.
 void AppendJsonText(std::string& out, std::string_view text, bool cp437) {
   out += '"';
-  for (const char ch : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
     const auto byte = static_cast<std::uint8_t>(ch);
     if (cp437 && byte >= 0x80) {
       out += platform::Cp437ToUtf8(byte);
+    } else if (byte >= 0x80) {
+      const std::size_t length = Utf8SequenceLength(text.substr(i));
+      out += length == 0 ? std::string_view("\xef\xbf\xbd") : text.substr(i, length);
+      if (length > 0) i += length - 1;
     } else if (ch == '"' || ch == '\\') {
       out += '\\';
       out += ch;
@@ -243,15 +266,8 @@ void AppendJson(std::string& out, const PreparedReport& report, bool points, boo
       out += ',';
       out += newline;
       out += indent;
-      out += " \"points\": [";
-      for (std::size_t p = 0; p < kCurvePoints; ++p) {
-        out += p ? ", {\"x\": " : "{\"x\": ";
-        AppendJsonNumber(out, r.CurveX[p]);
-        out += ", \"probability\": ";
-        AppendJsonNumber(out, r.CurveProb[p]);
-        out += '}';
-      }
-      out += ']';
+      out += " \"points\": ";
+      AppendJsonPoints(out, r.CurveX, r.CurveProb);
     }
     out += '}';
   }
@@ -305,13 +321,92 @@ void AppendTableRows(std::string& out, const PreparedReport& report) {
   }
 }
 
-}  // namespace
+// The table's number columns, in its order.
+constexpr std::array<std::string_view, 8> kTableColumns = {"MP",      "Mean", "Median", "Mode",
+                                                           "Std dev", "F95",  "F50",    "F05"};
+// What a narrow terminal keeps: the mean and the three fractiles always,
+// then as many of the others as fit, in this order.
+constexpr std::array<int, 4> kEssentialColumns = {1, 5, 6, 7};
+constexpr std::array<int, 4> kColumnsAsRoomAllows = {0, 4, 2, 3};
+constexpr std::size_t kRowStartWidth = 20;  // "    1  unconditional"
+// The full table, with room for a data file name of 26 characters.
+constexpr int kFullTableColumns =
+    static_cast<int>(kRowStartWidth + kTableColumns.size() * kTableNumberWidth + 2 + 10 + 2 + 26);
 
-std::string JsonNumber(double x) {
-  std::string text;
-  AppendJsonNumber(text, x);
-  return text;
+std::string TableCell(int column, const CurveSpec& c, const Side& side) {
+  switch (column) {
+    case 0: return FormatValue(c.MP);
+    case 1: return FormatValue(side.mean);
+    case 2: return FormatValue(side.median);
+    case 3: return side.has_mode ? FormatValue(side.mode) : std::string(kNoMode);
+    case 4: return FormatValue(side.sd);
+    case 5: return FormatValue(side.fractiles[0]);
+    case 6: return FormatValue(side.fractiles[3]);
+    default: return FormatValue(side.fractiles[6]);
+  }
 }
+
+// The columns a terminal of this width shows, in the table's order.
+std::vector<int> NarrowColumns(int terminal_columns) {
+  std::vector<int> shown(kEssentialColumns.begin(), kEssentialColumns.end());
+  for (const int column : kColumnsAsRoomAllows)
+    if (kRowStartWidth + (shown.size() + 1) * kTableNumberWidth <=
+        static_cast<std::size_t>(terminal_columns))
+      shown.push_back(column);
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+std::string NarrowTableHead(const std::vector<int>& columns) {
+  std::string out = "Curve  Estimates    ";
+  for (const int column : columns)
+    out += RightAligned(std::string(kTableColumns[static_cast<std::size_t>(column)]),
+                        kTableNumberWidth);
+  return out + "\n";
+}
+
+// A block per file: its name and units on a line of their own, so that the
+// numbers keep the width.
+void AppendNarrowTableRows(std::string& out, const PreparedReport& report,
+                           const std::vector<int>& columns) {
+  out += Shown(report.file_name);
+  out += report.scale_word.empty() ? std::string(", amounts as entered")
+                                   : ", amounts in " + report.scale_word;
+  out += '\n';
+  for (int k = 0; k < report.spec.CurveCount; ++k) {
+    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
+    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
+    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
+                                                        {"unconditional", Unconditional(r, c)}};
+    for (const auto& [side_name, side] : sides) {
+      AppendRightAligned(out, std::to_string(k + 1), 5);
+      out += "  ";
+      out += side_name;
+      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
+      for (const int column : columns)
+        AppendRightAligned(out, TableCell(column, c, side), kTableNumberWidth);
+      out += '\n';
+    }
+  }
+}
+
+// Where the narrow table tells what it left out.
+std::string NarrowTableFoot(const std::vector<int>& columns) {
+  std::vector<std::string_view> left_out;
+  for (int column = 0; column < static_cast<int>(kTableColumns.size()); ++column)
+    if (std::find(columns.begin(), columns.end(), column) == columns.end())
+      left_out.push_back(kTableColumns[static_cast<std::size_t>(column)]);
+  if (left_out.empty()) return {};
+  std::string names;
+  for (std::size_t i = 0; i < left_out.size(); ++i) {
+    if (i > 0) names += ", ";
+    names += left_out[i];
+  }
+  // Short lines, since the terminal is narrow.
+  return "Left out to fit: " + names + ".\n--format csv has every column.\n";
+}
+
+}  // namespace
 
 // Titles are code page 437 bytes; scripts read UTF-8.
 std::string Utf8(std::string_view cp437) {
@@ -339,8 +434,6 @@ std::string JsonString(std::string_view cp437) {
   return text;
 }
 
-// A field that holds a comma, a quote or a line end is quoted, its quotes
-// doubled.
 std::string Shown(std::string_view cp437) { return platform::VisibleControls(Utf8(cp437)); }
 
 std::string EstimateColumns(bool points) {
@@ -357,8 +450,22 @@ std::string EstimateColumns(bool points) {
   return out;
 }
 
+namespace {
+
+// Control bytes (DEL among them) are no csv text: a field that holds one
+// is quoted, as one with a line end is, and keeps its bytes.
+bool NeedsCsvQuotes(std::string_view text) {
+  for (const char ch : text) {
+    const auto byte = static_cast<std::uint8_t>(ch);
+    if (byte < 0x20 || byte == 0x7f || ch == ',' || ch == '"') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string CsvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  if (!NeedsCsvQuotes(text)) return std::string(text);
   std::string quoted = "\"";
   for (const char ch : text) {
     if (ch == '"') quoted += '"';
@@ -367,14 +474,13 @@ std::string CsvField(std::string_view text) {
   return quoted + "\"";
 }
 
-std::string ShortestNumber(double x) {
-  std::string text;
-  AppendShortest(text, x);
-  return text;
+EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several,
+                                 std::optional<int> terminal_columns)
+    : format_(format), points_(points), several_(several) {
+  if (format == EstimatesFormat::kText && several && terminal_columns &&
+      *terminal_columns < kFullTableColumns)
+    narrow_columns_ = NarrowColumns(*terminal_columns);
 }
-
-EstimatesWriter::EstimatesWriter(EstimatesFormat format, bool points, bool several)
-    : format_(format), points_(points), several_(several) {}
 
 std::string EstimatesWriter::Start() const {
   switch (format_) {
@@ -387,7 +493,8 @@ std::string EstimatesWriter::Start() const {
     case EstimatesFormat::kText:
       break;
   }
-  return several_ ? TableHead() : "";
+  if (!several_) return "";
+  return narrow_columns_.empty() ? TableHead() : NarrowTableHead(narrow_columns_);
 }
 
 const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
@@ -410,7 +517,9 @@ const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
     case EstimatesFormat::kText:
       break;
   }
-  if (several_)
+  if (several_ && !narrow_columns_.empty())
+    AppendNarrowTableRows(entry_, report, narrow_columns_);
+  else if (several_)
     AppendTableRows(entry_, report);
   else
     entry_ = Text(report, points_);
@@ -419,7 +528,7 @@ const std::string& EstimatesWriter::Entry(const PreparedReport& report) {
 
 std::string EstimatesWriter::Finish() const {
   if (format_ == EstimatesFormat::kJson && several_) return first_ ? "]\n" : "\n]\n";
-  return "";
+  return narrow_columns_.empty() ? "" : NarrowTableFoot(narrow_columns_);
 }
 
 }  // namespace dorvak::cli

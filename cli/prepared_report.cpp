@@ -3,35 +3,23 @@
 #include <array>        // for array
 #include <cstdint>      // for uint8_t
 #include <optional>     // for optional
-#include <string_view>  // for string_view
 
+#include "cli/data_file_refusals.h"
 #include "cli/exit_codes.h"
 #include "datafile/data_file.h"
 #include "datafile/data_file_name.h"
 #include "datafile/spec_reader.h"
 #include "model/prepare_request.h"
-#include "platform/program_end.h"
-#include "report/print_refusals.h"
 
 namespace dorvak::cli {
 namespace {
 
-BatchFault Fault(int exit_code, const std::string& name, std::string_view text) {
-  // The screen's messages are framed by blanks; a line on stderr is not.
-  const auto first = text.find_first_not_of(' ');
-  const auto last = text.find_last_not_of(' ');
-  text =
-      first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
-  return BatchFault{exit_code, "dv927: " + name + ": " + std::string(text)};
+BatchFault Fault(int exit_code, const std::string& name, const std::string& text) {
+  return BatchFault{exit_code, "dv927: " + name + ": " + text};
 }
 
-BatchFault Unreadable(const std::string& name, int dos_error) {
-  return Fault(kExitUnreadable, name, platform::RuntimeErrorLine(dos_error));
-}
-
-bool HasSignature(platform::DosFileSystem& files, const std::string& name) {
-  auto file = files.OpenRead(name);
-  return file && dorvak::HasSignature(*file);
+BatchFault Unreadable(const std::string& name, int dos_error, const std::string& host_path = "") {
+  return Fault(kExitUnreadable, name, UnreadableText(dos_error, host_path));
 }
 
 // Data files are small; a larger file is read as the print command reads
@@ -55,33 +43,49 @@ platform::IoResult<std::optional<std::string>> ReadWhole(platform::DosFile& file
 }  // namespace
 
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& dos_name,
+                                                       const DataFile& data_file,
                                                        GraphSpec* unscaled) {
   PreparedReport report;
-  report.file_name = dos_name;
+  report.file_name = data_file.dos_name;
   const std::string& name = report.file_name;
-  if (IsReservedDeviceName(name))
-    return Fault(kExitRefused, name, "conflicts with a reserved DOS name.");
+  if (IsReservedDeviceName(name)) return Fault(kExitRefused, name, ReservedNameText());
 
+  // A host path is opened by its own bytes, a DOS name by the DOS rules.
+  const auto open = [&]() -> platform::IoResult<platform::DosFile> {
+    if (!data_file.host_path) return files.OpenRead(name, &report.host_path);
+    report.host_path = *data_file.host_path;
+    return platform::DosFileSystem::OpenReadHostFile(report.host_path);
+  };
   // Opened and resolved once: the checks of the start-up and of the print
   // command both read these bytes.
-  auto file = files.OpenRead(name, &report.host_path);
-  if (!file) return Unreadable(name, platform::Code(file.error()));
+  auto file = open();
+  if (!file) return Unreadable(name, platform::Code(file.error()), report.host_path);
   auto contents = ReadWhole(*file);
   if (!contents) return Unreadable(name, platform::Code(contents.error()));
   if (const auto closed = file->Close(); closed != platform::DosError::kNone)
     return Unreadable(name, platform::Code(closed));
-  if (*contents ? !dorvak::HasSignature(std::string_view(**contents)) : !HasSignature(files, name))
-    return Fault(kExitRefused, name,
-                 "This file exists, but is not a valid DORVAK data file; or its version "
-                 "number is not compatible with the present release of DORVAK.");
+  const auto signed_file = [&] {
+    auto again = open();
+    return again && dorvak::HasSignature(*again);
+  };
+  if (*contents ? !dorvak::HasSignature(std::string_view(**contents)) : !signed_file())
+    return Fault(kExitRefused, name, NotADataFileText());
 
   PreparedRequest prepared;
+  const auto read_again = [&]() -> std::optional<SpecFault> {
+    auto again = open();
+    if (!again) {
+      SpecFault fault;
+      fault.runtime_error = platform::Code(again.error());
+      return fault;
+    }
+    return ReadPreparedSpec(*again, prepared, unscaled);
+  };
   if (const auto fault = *contents
                              ? ReadPreparedSpecText(std::move(**contents), prepared, unscaled)
-                             : ReadPreparedSpec(files, name, prepared, unscaled)) {
-    if (fault->runtime_error != 0) return Unreadable(name, fault->runtime_error);
-    return Fault(kExitRefused, name, PrintRefusal(fault->refusal));
+                             : read_again()) {
+    return Fault(fault->runtime_error != 0 ? kExitUnreadable : kExitRefused, name,
+                 SpecFaultText(*fault));
   }
   report.spec = std::move(prepared.spec);
   report.results = prepared.results;

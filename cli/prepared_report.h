@@ -5,8 +5,9 @@
 #include <string>   // for string
 #include <variant>  // for variant
 
+#include "cli/data_file_argument.h"
 #include "model/graph_spec.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak::cli {
 
@@ -24,10 +25,10 @@ struct BatchFault {
   std::string message;
 };
 
-// dos_name as DataFileDosName gives it. With unscaled, the request as the
+// The data file as DataFileOf gives it. With unscaled, the request as the
 // file holds it too, in the file's own units.
 std::variant<PreparedReport, BatchFault> PrepareReport(platform::DosFileSystem& files,
-                                                       const std::string& dos_name,
+                                                       const DataFile& data_file,
                                                        GraphSpec* unscaled = nullptr);
 
 }  // namespace dorvak::cli

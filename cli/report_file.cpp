@@ -7,10 +7,11 @@
 
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/output_folder.h"
 #include "cli/pdf_output.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/program_end.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::cli {
 
@@ -21,7 +22,7 @@ bool EndsWithPdf(const std::string& path) {
   return end == ".PDF";
 }
 
-int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE* err) {
+int WriteOutputFile(const std::string& bytes, const std::string& path, std::FILE* err) {
   std::error_code ignored;
   const auto status = std::filesystem::status(path, ignored);
   if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
@@ -45,10 +46,13 @@ int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE
 
 int WriteReportTo(const std::string& postscript, const std::string& path, bool pdf,
                   const std::string& search_path, std::FILE* err) {
-  if (!pdf) return WriteReportFile(postscript, path, err);
-  if (const auto why = WritePdf(postscript, path, search_path))
-    return Say(err, kExitOutputFailed, "dv927: " + *why);
-  return kExitDone;
+  if (const auto fault = OutputFolderFault(path)) return Say(err, kExitOutputFailed, *fault);
+  if (!pdf) return WriteOutputFile(postscript, path, err);
+  // Nothing is written unless Ghostscript gave a whole PDF.
+  const MadePdf made = MakePdf(postscript, search_path);
+  if (!made.failure.empty())
+    return Say(err, kExitOutputFailed, "dv927: " + path + ": " + made.failure);
+  return WriteOutputFile(made.bytes, path, err);
 }
 
 }  // namespace dorvak::cli

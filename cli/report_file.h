@@ -1,6 +1,6 @@
-// A report written to a host path for --output: a PostScript file put in
-// place only when whole, as saves are, or anything else (a device, a pipe)
-// written as it is.
+// A report or an image written to a host path for --output or --graph: a
+// file put in place only when whole, as saves are, or anything else (a
+// device, a pipe) written as it is.
 #pragma once
 
 #include <cstdio>  // for FILE
@@ -11,9 +11,9 @@ namespace dorvak::cli {
 // Whether the path asks for a PDF (it ends in .pdf, in any case).
 bool EndsWithPdf(const std::string& path);
 // The exit code; a failure is one line on err naming the path.
-int WriteReportFile(const std::string& bytes, const std::string& path, std::FILE* err);
+int WriteOutputFile(const std::string& bytes, const std::string& path, std::FILE* err);
 // The report's PostScript to path: made into a PDF by Ghostscript (found on
-// search_path) when pdf, else as WriteReportFile writes it. The exit code.
+// search_path) when pdf, and written by WriteOutputFile. The exit code.
 int WriteReportTo(const std::string& postscript, const std::string& path, bool pdf,
                   const std::string& search_path, std::FILE* err);
 

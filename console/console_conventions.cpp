@@ -111,6 +111,8 @@ void ShowLoadWarning(Pc& pc, std::string_view message) {
 }
 
 void WaitForReturn(Pc& pc) {
+  // A line typed and echoed: pasted text is typed into it.
+  const platform::PastesTypedWhileReading pastes_typed(pc.keyboard);
   int echoed = 0;
   for (;;) {
     const std::uint8_t key = ReadWholeKey(pc);

@@ -83,6 +83,8 @@ std::uint8_t GetEditKey(Pc& pc) {
 }
 
 std::uint8_t GetEditKey(Pc& pc, RefusedKeyBeep& refused) {
+  // A field takes pasted text as typed keys.
+  const platform::PastesTypedWhileReading pastes_typed(pc.keyboard);
   for (;;) {
     const std::uint8_t first = pc.keyboard.ReadKey();
     std::uint8_t key = kNoKey;

@@ -12,8 +12,8 @@
 #include "console/console_conventions.h"
 #include "model/parse_number.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/recovery_file.h"
+#include "platform/host/environment.h"
+#include "platform/dos/recovery_file.h"
 #include "platform/speaker.h"  // for Clock
 
 namespace dorvak {
@@ -114,10 +114,26 @@ int DataFileReader::Peek() {
 
 bool DataFileReader::AtEnd() { return Peek() < 0; }
 
+bool DataFileReader::EndsLine(int c) {
+  if (c == kCarriageReturn) {
+    if (line_ends_ == LineEnds::kNotYetMet) line_ends_ = LineEnds::kCarriageReturn;
+    return true;
+  }
+  if (c != kLineFeed) return false;
+  if (line_ends_ == LineEnds::kNotYetMet) line_ends_ = LineEnds::kCarriageReturnOrLineFeed;
+  return line_ends_ == LineEnds::kCarriageReturnOrLineFeed;
+}
+
+void DataFileReader::SkipLineEnd(int c) {
+  Advance();
+  ++line_;
+  if (c == kCarriageReturn && Peek() == kLineFeed) Advance();
+}
+
 std::string DataFileReader::ReadLine(std::size_t max_length) {
   std::string text;
   int c = Peek();
-  for (; c >= 0 && c != kCarriageReturn; c = Peek()) {
+  for (; c >= 0 && !EndsLine(c); c = Peek()) {
     if (text.size() < max_length) {
       text.push_back(static_cast<char>(c));
       Advance();
@@ -125,23 +141,28 @@ std::string DataFileReader::ReadLine(std::size_t max_length) {
       // The rest of a long line is skipped a block at a time.
       const char* rest = buffer_.data() + position_;
       std::size_t length = buffer_.size() - position_;
-      if (const void* cr = std::memchr(rest, kCarriageReturn, length))
-        length = static_cast<std::size_t>(static_cast<const char*>(cr) - rest);
-      if (const void* end = std::memchr(rest, kEndOfFile, length))
-        length = static_cast<std::size_t>(static_cast<const char*>(end) - rest);
+      for (const char stop : {kCarriageReturn, kLineFeed, kEndOfFile}) {
+        if (stop == kLineFeed && line_ends_ == LineEnds::kCarriageReturn) continue;
+        if (const void* found = std::memchr(rest, stop, length))
+          length = static_cast<std::size_t>(static_cast<const char*>(found) - rest);
+      }
+      // The character at position_ ends no line, so at least it is passed.
       position_ += length;
     }
   }
-  if (c == kCarriageReturn) {
-    Advance();
-    if (Peek() == kLineFeed) Advance();
-  }
+  if (c >= 0) SkipLineEnd(c);
   return text;
 }
 
 std::optional<std::string> DataFileReader::ReadToken() {
   int c = Peek();
-  for (; c >= 0 && c <= ' '; c = Peek()) Advance();
+  for (; c >= 0 && c <= ' '; c = Peek()) {
+    if (EndsLine(c))
+      SkipLineEnd(c);
+    else
+      Advance();
+  }
+  token_line_ = line_;
   std::string token;
   bool cut = false;
   bool only_digits_cut = true;
@@ -284,8 +305,9 @@ platform::MaybeEnd SaveDataFile(Pc& pc, const std::string& file_name, const Grap
   platform::ProgramEnd end = platform::RuntimeErrorEnd(error);
   const auto kept = platform::WriteRecoveryFile(pc.environment, file_name, text, pc.clock.Now());
   if (kept) {
-    end.closing_lines = {"DORVAK could not save " + file_name + ".",
-                         "The assessment is kept in " + *kept};
+    end.closing_lines = {"DORVAK could not save " + file_name + "."};
+    if (!kept->notice.empty()) end.closing_lines.push_back(kept->notice);
+    end.closing_lines.push_back("The assessment is kept in " + kept->path);
   } else {
     end.closing_lines = {"DORVAK could not save " + file_name + ",",
                          "nor keep the assessment in a recovery file (error " +

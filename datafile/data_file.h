@@ -8,7 +8,7 @@
 #include <string_view>  // for string_view
 
 #include "model/graph_input.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 
@@ -19,7 +19,10 @@ using platform::Pc;
 inline constexpr std::string_view kSignature = "DORVAK92.7";
 
 // Line reading of the data file: a line ends at CR or control-Z or the end
-// of the file; moving on skips past the CR and one LF after it. A file is
+// of the file; moving on skips past the CR and one LF after it. A file whose
+// first line ends in a lone LF (written on Linux: by a script, an editor, a
+// git checkout) has LF line ends: there LF ends a line as well. In a file of
+// CR LF lines an LF stays an ordinary character, as DOS reads it. A file is
 // read block by block as far as its lines are used, and only the part of a
 // line that is kept is held, so a huge file costs neither time nor memory.
 class DataFileReader {
@@ -45,19 +48,32 @@ class DataFileReader {
   bool AtEnd();
   // The first failed read of the file (after it, the file reads as ended).
   platform::DosError error() const { return error_; }
+  // The line, from 1, that the last token came from, for a message that
+  // names it.
+  int token_line() const { return token_line_; }
 
  private:
   static constexpr std::size_t kBlockBytes = 65536;
+  // Decided by the first line end met.
+  enum class LineEnds { kNotYetMet, kCarriageReturn, kCarriageReturnOrLineFeed };
 
   // The next character, or -1 at the end of the text.
   int Peek();
   void Advance() { ++position_; }
+  // Whether c ends a line here; the first CR or LF met decides the file's
+  // line ends.
+  bool EndsLine(int c);
+  // Moves past the line end c (CR LF as one).
+  void SkipLineEnd(int c);
 
   platform::DosFile* file_ = nullptr;
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;  // the end of the file or a control-Z was met
   platform::DosError error_ = platform::DosError::kNone;
+  LineEnds line_ends_ = LineEnds::kNotYetMet;
+  int line_ = 1;
+  int token_line_ = 0;
 };
 
 // A whole number as the data file holds it: an optional sign and decimal

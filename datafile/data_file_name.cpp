@@ -3,7 +3,7 @@
 #include <array>  // for array
 
 #include "model/graph_input.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak {
 namespace {

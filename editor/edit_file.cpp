@@ -9,11 +9,11 @@
 #include "editor/numeric_screen.h"
 #include "model/graph_input.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
-#include "platform/hang_up_rescue.h"
-#include "platform/recovery_file.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/host/hang_up_rescue.h"
+#include "platform/dos/recovery_file.h"
 
 namespace dorvak {
 
@@ -44,8 +44,10 @@ std::vector<std::string> KeepUnsavedEdits(platform::Pc& pc, const std::string& f
             "and could not keep them in a recovery file (error " +
                 std::to_string(platform::Code(kept.error())) + ": " +
                 platform::DosErrorText(kept.error()) + ")."};
-  return {"DORVAK was stopped with unsaved edits to " + file_name + ".",
-          "The assessment is kept in " + *kept};
+  std::vector<std::string> lines = {"DORVAK was stopped with unsaved edits to " + file_name + "."};
+  if (!kept->notice.empty()) lines.push_back(kept->notice);
+  lines.push_back("The assessment is kept in " + kept->path);
+  return lines;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "editor/editing_frame.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/print_command.h"
 
 namespace dorvak {

@@ -5,7 +5,7 @@
 #include <vector>       // for vector
 
 #include "model/graph_spec.h"
-#include "platform/graphics_draw.h"
+#include "platform/pictures/graphics_draw.h"
 
 namespace dorvak {
 

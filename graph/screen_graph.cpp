@@ -9,11 +9,11 @@
 #include "graph/graph_geometry.h"
 #include "graph/text_graph.h"
 #include "platform/console.h"
-#include "platform/graphics_device.h"
-#include "platform/graphics_draw.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/pictures/graphics_draw.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
-#include "platform/stroked_font.h"
+#include "platform/pictures/stroked_font.h"
 
 namespace dorvak {
 namespace {
@@ -104,9 +104,12 @@ double DrawValueAxis(Framebuffer& frame, const GraphSpec& spec, const TickChoice
          Horizontal(kCommon, kCommon, HorizontalJustify::kCentre, VerticalJustify::kTop));
     platform::DrawLine(frame, {x, PlotBottom}, {x, PlotTop}, kDottedGrid);
   }
+  return ticks.AxisMax;
+}
+
+void DrawKeyPrompt(Framebuffer& frame) {
   Text(frame, 0, 475, "Press any key to continue ...",
        Horizontal(kCommon, kCommon, HorizontalJustify::kLeft, VerticalJustify::kBottom), kYellow);
-  return ticks.AxisMax;
 }
 
 void DrawCurve(Framebuffer& frame, const CurveResult& curve, int curve_number, double axis_max) {
@@ -179,6 +182,7 @@ void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults
     Framebuffer& frame = pc.graphics.Frame();
     frame.Clear();
     DrawScreenGraph(frame, spec, results, ticks);
+    DrawKeyPrompt(frame);
     pc.graphics.ShowFrame();
   }
   WaitForKey(pc);

@@ -3,13 +3,13 @@
 
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
-#include "platform/framebuffer.h"
+#include "platform/pictures/framebuffer.h"
 #include "platform/pc.h"
 
 namespace dorvak {
 
-// Draws the curves, axes, titles and estimates box, waits for a key and
-// gives the text screen back.
+// Draws the curves, axes, titles and estimates box with the key prompt,
+// waits for a key and gives the text screen back.
 void ShowScreenGraph(platform::Pc& pc, const GraphSpec& spec, const GraphResults& results);
 
 // The steps of the drawing, in the order ShowScreenGraph takes them. The
@@ -25,8 +25,10 @@ void DrawEstimatesBox(platform::Framebuffer& frame, const GraphSpec& spec,
                       const GraphResults& results);
 void DrawPlotFrame(platform::Framebuffer& frame);
 
-// All the steps above on a black frame.
+// All the steps above on a black frame: the graph alone, as an image holds it.
 void DrawScreenGraph(platform::Framebuffer& frame, const GraphSpec& spec,
                      const GraphResults& results, const TickChoice& ticks);
+// The screen's "Press any key" line below the graph, in yellow.
+void DrawKeyPrompt(platform::Framebuffer& frame);
 
 }  // namespace dorvak

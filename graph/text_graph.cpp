@@ -10,7 +10,7 @@
 
 #include "graph/estimates_table.h"
 #include "graph/graph_geometry.h"
-#include "platform/cp437.h"
+#include "platform/characters/cp437.h"
 
 namespace dorvak {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "model/axis_scaling.h"
 #include "model/graph_spec.h"
-#include "platform/cell_picture.h"
+#include "platform/pictures/cell_picture.h"
 
 namespace dorvak {
 

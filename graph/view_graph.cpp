@@ -10,7 +10,7 @@
 #include "model/prepare_request.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak {
 

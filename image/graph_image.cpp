@@ -4,11 +4,11 @@
 #include "image/pdf_page.h"
 #include "image/svg_page.h"
 #include "model/axis_scaling.h"
-#include "platform/framebuffer.h"
-#include "platform/palette_image.h"
-#include "platform/png_image.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/palette_image.h"
+#include "platform/pictures/png_image.h"
 #include "graph/screen_graph.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak::image {
 

@@ -7,7 +7,7 @@
 #include <vector>       // for vector
 
 #include "model/axis_scaling.h"
-#include "platform/cp437.h"
+#include "platform/characters/cp437.h"
 #include "graph/estimates_table.h"
 
 namespace dorvak::image {

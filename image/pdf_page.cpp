@@ -7,7 +7,7 @@
 #include <memory>  // for unique_ptr
 #include <string>  // for string
 
-#include "platform/shared_library.h"
+#include "platform/host/shared_library.h"
 
 namespace dorvak::image {
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>  // for to_chars
 #include <string>    // for string
 
-#include "platform/shared_library.h"
+#include "platform/host/shared_library.h"
 
 namespace dorvak::image {
 namespace {
@@ -25,6 +25,7 @@ struct XmlCalls {
   decltype(&::xmlTextWriterEndElement) EndElement = nullptr;
   decltype(&::xmlTextWriterWriteAttribute) WriteAttribute = nullptr;
   decltype(&::xmlTextWriterWriteString) WriteString = nullptr;
+  decltype(&::xmlTextWriterFlush) Flush = nullptr;
 };
 
 struct LoadedXml {
@@ -46,7 +47,8 @@ struct LoadedXml {
                l.Bind(x.StartElement, "xmlTextWriterStartElement") &&
                l.Bind(x.EndElement, "xmlTextWriterEndElement") &&
                l.Bind(x.WriteAttribute, "xmlTextWriterWriteAttribute") &&
-               l.Bind(x.WriteString, "xmlTextWriterWriteString");
+               l.Bind(x.WriteString, "xmlTextWriterWriteString") &&
+               l.Bind(x.Flush, "xmlTextWriterFlush");
   }
 };
 
@@ -155,7 +157,7 @@ RenderedPage RenderSvg(double width, double height, const PageDrawing& draw,
   bool failed = false;
   {
     SvgCanvas svg(x, writer);
-    x.SetIndent(writer, 1);
+    svg.Note(x.SetIndent(writer, 1));
     svg.Note(x.StartDocument(writer, nullptr, "UTF-8", nullptr));
     svg.Start("svg");
     svg.Attribute("xmlns", "http://www.w3.org/2000/svg");
@@ -173,9 +175,11 @@ RenderedPage RenderSvg(double width, double height, const PageDrawing& draw,
     svg.End();
     svg.End();
     svg.Note(x.EndDocument(writer));
+    // Freeing the writer flushes it too, but says nothing of a failure.
+    svg.Note(x.Flush(writer));
     failed = svg.failed();
   }
-  x.FreeTextWriter(writer);  // flushes into the buffer
+  x.FreeTextWriter(writer);
   if (!failed) {
     page.bytes.assign(reinterpret_cast<const char*>(x.BufferContent(buffer)),
                       static_cast<std::size_t>(x.BufferLength(buffer)));

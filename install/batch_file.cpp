@@ -2,8 +2,8 @@
 
 #include "install/io_stop.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/shell_launcher.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/shell_launcher.h"
 
 namespace dorvak {
 namespace {

@@ -9,7 +9,7 @@
 #include "install/install_screen.h"
 #include "install/io_stop.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 platform::MaybeEnd CopyDistributionFiles(Pc& pc, char source, char destination) {

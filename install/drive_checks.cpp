@@ -2,7 +2,7 @@
 
 #include <string>  // for string
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 

@@ -11,7 +11,7 @@
 #include "install/install_title.h"
 #include "install/io_stop.h"
 #include "platform/console.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 
 namespace dorvak {
 namespace {

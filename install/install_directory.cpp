@@ -5,7 +5,7 @@
 #include "console/console_conventions.h"
 #include "install/install_screen.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 

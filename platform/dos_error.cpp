@@ -1,7 +1,5 @@
 #include "platform/dos_error.h"
 
-#include "platform/program_end.h"
-
 namespace platform {
 
 std::string DosErrorText(DosError error) {
@@ -34,11 +32,6 @@ std::string DosErrorText(DosError error) {
     case DosError::kHardwareFailure: return "hardware failure";
   }
   return "I/O error";
-}
-
-std::string RuntimeErrorLine(int dos_error) {
-  return "Runtime error " + std::to_string(dos_error) + ": " +
-         DosErrorText(static_cast<DosError>(dos_error));
 }
 
 }  // namespace platform

@@ -18,6 +18,28 @@ class Keyboard {
   virtual std::uint8_t ReadKey() = 0;
   // Whether a code is waiting at this moment.
   virtual bool KeyPressed() = 0;
+  // Text the terminal marks as pasted: while a field reads (pastes typed),
+  // its characters are keys, as if typed; elsewhere (a menu, a yes or no, a
+  // wait for any key) a paste is refused whole with one bell, so that its
+  // letters choose nothing. A keyboard that cannot tell a paste ignores this.
+  virtual void SetPastesTyped(bool typed) { (void)typed; }
+  virtual bool PastesTyped() const { return false; }
+};
+
+// Pastes are typed for as long as this lives: a field's reader.
+class PastesTypedWhileReading {
+ public:
+  explicit PastesTypedWhileReading(Keyboard& keyboard)
+      : keyboard_(keyboard), before_(keyboard.PastesTyped()) {
+    keyboard_.SetPastesTyped(true);
+  }
+  ~PastesTypedWhileReading() { keyboard_.SetPastesTyped(before_); }
+  PastesTypedWhileReading(const PastesTypedWhileReading&) = delete;
+  PastesTypedWhileReading& operator=(const PastesTypedWhileReading&) = delete;
+
+ private:
+  Keyboard& keyboard_;
+  bool before_;
 };
 
 // Scan codes of the extended keys.

@@ -5,7 +5,7 @@
 #include <string_view>  // for string_view
 
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dorvak {
 

@@ -5,8 +5,8 @@
 #include "model/graph_input.h"
 #include "model/prepare_request.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
 #include "report/print_refusals.h"
 #include "report/print_report.h"
 

@@ -10,7 +10,7 @@
 
 #include "model/graph_spec.h"
 #include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/speaker.h"  // for Clock
 #include "report/line_sink.h"
 

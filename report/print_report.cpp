@@ -5,7 +5,7 @@
 #include "console/console_conventions.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/print_job.h"
 
 namespace dorvak {

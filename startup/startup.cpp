@@ -8,7 +8,7 @@
 #include "datafile/data_file_name.h"
 #include "editor/edit_file.h"
 #include "platform/console.h"
-#include "platform/upper_case.h"
+#include "platform/characters/upper_case.h"
 #include "report/print_command.h"
 
 namespace dorvak {

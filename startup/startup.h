@@ -5,7 +5,7 @@
 #include <string>       // for string
 #include <string_view>  // for string_view
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
 

@@ -15,15 +15,16 @@
 #include "cli/data_file_argument.h"
 #include "cli/exit_codes.h"
 #include "cli/standard_output.h"
+#include "cli/terminal_width.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
-#include "platform/host_clock.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/host/host_clock.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
-#include "platform/visible_text.h"
+#include "platform/terminal/terminal.h"
+#include "platform/characters/visible_text.h"
 #include "startup/startup.h"
 
 namespace {
@@ -54,7 +55,8 @@ int RunCommandLine(const dorvak::cli::CommandLine& line, platform::Environment& 
   // A reader that goes away shows as a failed write, and so as exit code 4.
   std::signal(SIGPIPE, SIG_IGN);
   platform::DosFileSystem files = platform::DosFileSystem::FromEnvironment(environment);
-  const dorvak::cli::BatchStreams streams{stdin, stdout, stderr, WorkingDirectory()};
+  const dorvak::cli::BatchStreams streams{stdin, stdout, stderr, WorkingDirectory(),
+                                          dorvak::cli::TerminalColumns(stdout, environment)};
   if (line.action == Action::kEstimates) return dorvak::cli::BatchEstimates(line, files, streams);
   if (line.action == Action::kGraph) return dorvak::cli::BatchGraph(line, files, streams);
   platform::HostClock clock;

@@ -14,13 +14,13 @@
 
 #include "install/run_installer.h"
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
 #include "platform/pc.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
-#include "platform/visible_text.h"
+#include "platform/terminal/terminal.h"
+#include "platform/characters/visible_text.h"
 
 namespace {
 

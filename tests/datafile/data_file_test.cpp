@@ -9,6 +9,7 @@
 #include <string>      // for string
 #include <vector>      // for vector
 
+#include "datafile/spec_reader.h"
 #include "model/parse_number.h"
 #include "platform/console.h"
 #include "tests/support/child_run.h"
@@ -40,7 +41,12 @@ TEST(DataFileReaderTest, FollowsTheTextFileLineRules) {
       {"a\r\nb\r\n", {"a", "b", "", ""}},
       {"a\rb\r\r\nc", {"a", "b", "", "c", ""}},
       {"a\r\n\nb", {"a", "\nb"}},        // only one LF after CR is skipped
-      {"a\nb\nc\n", {"a\nb\nc\n", ""}},  // LF alone is an ordinary character
+      {"a\r\nb\nc\r\n", {"a", "b\nc", ""}},  // LF alone is ordinary among CR LF lines
+      // A first line ended by a lone LF: LF ends lines, and so does CR.
+      {"a\nb\nc\n", {"a", "b", "c", ""}},
+      {"a\nb\r\nc\rd\n\ne", {"a", "b", "c", "d", "", "e", ""}},
+      {std::string(100, 'x') + "\ny\n" + std::string(100, 'z') + "\nw",
+       {std::string(60, 'x'), "y", std::string(60, 'z'), "w"}},
       {"ab\x1A" "cd\r\nef\r\n", {"ab", ""}},  // control-Z ends the text
       {"", {"", ""}},
       {std::string(100, 'x') + "\r\ny", {std::string(60, 'x'), "y"}},
@@ -49,6 +55,28 @@ TEST(DataFileReaderTest, FollowsTheTextFileLineRules) {
     DataFileReader reader(c.contents);
     for (const std::string& expected : c.lines) EXPECT_EQ(reader.ReadLine(60), expected);
     EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+TEST(DataFileReaderTest, ALineSkippedWholeStopsAtTheLineEndOfItsFile) {
+  DataFileReader lf("DORVAK92.7\nTitle\n");
+  EXPECT_EQ(lf.ReadLine(0), "");
+  EXPECT_EQ(lf.ReadLine(60), "Title");
+  DataFileReader cr_lf("DORVAK92.7\r\nTitle\nmore\r\n");
+  EXPECT_EQ(cr_lf.ReadLine(0), "");
+  EXPECT_EQ(cr_lf.ReadLine(0), "");
+  EXPECT_TRUE(cr_lf.AtEnd());
+}
+
+TEST(DataFileReaderTest, TokensKnowTheirLine) {
+  for (const std::string end : {"\r\n", "\n"}) {
+    DataFileReader reader("sig" + end + "t" + end + end + " " + end + "  7 x" + end + "abc" + end);
+    reader.ReadLine(60);
+    reader.ReadLine(60);
+    EXPECT_EQ(reader.ReadToken(), "7");
+    EXPECT_EQ(reader.token_line(), 5) << (end.size() == 1 ? "LF" : "CR LF");
+    EXPECT_EQ(reader.ReadToken(), "abc");
+    EXPECT_EQ(reader.token_line(), 6);
   }
 }
 
@@ -211,8 +239,9 @@ TEST(LoadTest, OddFilesLoadWithWarningsAndNeverCrash) {
   for (char& c : junk) c = static_cast<char>(random() % 256);
   junk[700] = '\r';  // so that some of it lands on the count line
   const Case cases[] = {
-      // No CR at all: everything is the first line; the count reads as 0.
-      {"LF-only lines", "DORVAK92.7\n\n\n\n1\n1\n0\n1\n2\n", 5},
+      {"LF-only lines", "DORVAK92.7\n\n\n\n1\n1\n0\n1\n2\n", 0},
+      // No line end after the signature's: everything is line 2.
+      {"one LF line after the signature", "DORVAK92.7\r\nT\n1\n1\n0\n1\n2\n", 5},
       {"a control-Z inside a line", "DORVAK92.7\r\nTit\x1Ale\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\n2\r\n", 5},
       {"a 1 MB title line", "DORVAK92.7\r\n" + std::string(1 << 20, 'x') + "\r\n\r\n\r\n1\r\n1\r\n0\r\n1\r\n2\r\n", 0},
       {"a 1 MB parameter line", Lines({"DORVAK92.7", "", "", "", "1", std::string(1 << 20, '1'), "0", "1", "2"}), 1},
@@ -278,6 +307,42 @@ TEST(SaveTest, WritesNineOrThirteenLinesAndReadsBack) {
   ASSERT_FALSE(SaveDataFile(t.pc(), kFileName, input));
   EXPECT_EQ(t.drive_c().Read("WORK/A.DAT"),
             Lines({"DORVAK92.7", "Undiscovered oil", "", "", "1", "1", "0", "1", "2"}));
+}
+
+// A file written on Linux, its lines ended by LF alone, reads as its CR LF
+// twin everywhere a data file is read, and a save writes CR LF again.
+TEST(LineFeedFileTest, ReadsAsItsCrLfTwinAndSavesCrLf) {
+  const std::vector<std::string> lines = {"DORVAK92.7", "Oil", "Basin A", "Barrels", "2",
+                                          "0.8", "0", "12", "250", "0.5", "1", "5", "50"};
+  std::string cr_lf, lf;
+  for (const std::string& line : lines) {
+    cr_lf += line + "\r\n";
+    lf += line + "\n";
+  }
+  EXPECT_TRUE(HasSignature(std::string_view(lf)));
+
+  const LoadOutcome twin = Load(cr_lf);
+  const LoadOutcome loaded = Load(lf);
+  ASSERT_FALSE(loaded.end);
+  EXPECT_EQ(loaded.warnings, 0) << loaded.warning_row;
+  EXPECT_EQ(loaded.input, twin.input);
+  EXPECT_EQ(loaded.input.SubTitle, "Basin A");
+  EXPECT_EQ(DataFileText(loaded.input), cr_lf);
+
+  GraphSpec spec_of_lf, spec_of_cr_lf;
+  ASSERT_FALSE(ReadSpecText(lf, spec_of_lf));
+  ASSERT_FALSE(ReadSpecText(cr_lf, spec_of_cr_lf));
+  EXPECT_EQ(spec_of_lf, spec_of_cr_lf);
+  EXPECT_EQ(spec_of_lf.Curves[1].F05, 50);
+
+  TestPc t;
+  t.drive_c().Write("WORK/A.DAT", lf);
+  GraphSpec spec_from_disk;
+  ASSERT_FALSE(ReadSpec(t.pc().files, kFileName, spec_from_disk));
+  EXPECT_EQ(spec_from_disk, spec_of_cr_lf);
+  auto file = t.pc().files.OpenRead(kFileName);
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(HasSignature(*file));
 }
 
 // A save that fails keeps the stop with its code, leaves the old file, and
@@ -363,7 +428,8 @@ TEST(CheckSignatureTest, AcceptsOnlyTheExactFirstLine) {
   const Case cases[] = {
       {"DORVAK92.7\r\nrest", true}, {"DORVAK92.7", true},        {"DORVAK92.7\x1A junk", true},
       {"DORVAK92.7 \r\n", false},   {"dorvak92.7\r\n", false},   {"DORVAK92.6\r\n", false},
-      {"DORVAK92.7\n\n", false},    {"DORVAK92.77\r\n", false},  {"", false},
+      {"DORVAK92.7\n\n", true},     {"DORVAK92.77\r\n", false},  {"", false},
+      {"DORVAK92.7 \n", false},     {"DORVAK92.7\n\r", true},
       {" DORVAK92.7\r\n", false},   {std::string(100000, 'D'), false},
   };
   for (const Case& c : cases) {

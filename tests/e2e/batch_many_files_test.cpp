@@ -62,8 +62,12 @@ TEST_F(BatchManyFiles, OneTableHoldsEachFilesOwnRowsAndNamesTheBadOnes) {
     ASSERT_EQ(said.size(), 2u) << many.err;
     EXPECT_EQ(said[0],
               "dv927: C:\\WORK\\OLD.DAT: This file exists, but is not a valid DORVAK data file; "
-              "or its version number is not compatible with the present release of DORVAK.");
-    EXPECT_EQ(said[1], "dv927: C:\\WORK\\LOCKED.DAT: Runtime error 5: file access denied");
+              "or its version number is not compatible with the present release of DORVAK. "
+              "Its first line must be DORVAK92.7; find the correct data file name and try "
+              "again");
+    EXPECT_EQ(said[1],
+              "dv927: C:\\WORK\\LOCKED.DAT: Runtime error 5: file access denied; give yourself "
+              "leave to read it (chmod u+r)");
 
     std::vector<std::string> alone;
     for (const auto& name : kGood) {
@@ -153,12 +157,12 @@ TEST_F(BatchManyFiles, TenThousandNamesFromStandardInput) {
   EXPECT_EQ(json::parse(lines.front())["file"], "C:\\WORK\\sub\\SCALED.DAT");
   EXPECT_EQ(json::parse(lines.back())["file"], "C:\\WORK\\TEST1.DAT");
 
-  // A reader that goes away early is a failed write, not a success.
+  // A reader that goes away early is a failed write, not a success; it is
+  // said by the exit code alone, as the standard tools say it.
   const ProgramResult closed = Shell(
       "(\"$0\" --estimates --files-from - --format csv < \"$HOME/list.txt\"; echo \"rc=$?\" >&2)"
       " | head -c 1 > /dev/null");
-  EXPECT_NE(closed.err.find("rc=4"), std::string::npos) << closed.err;
-  EXPECT_NE(closed.err.find("standard output"), std::string::npos) << closed.err;
+  EXPECT_EQ(closed.err, "rc=4\n");
 
   const ProgramResult missing = RunDv927({"--estimates", "--files-from", "nolist", "TEST1"});
   EXPECT_EQ(missing.exit_code, 3);
@@ -197,7 +201,7 @@ TEST_F(BatchManyFiles, HostPathsAndDosNames) {
   }
 }
 
-TEST_F(BatchManyFiles, NumbersAreTheShortestThatReadBackTheSame) {
+TEST_F(BatchManyFiles, CsvAndJsonWriteTheSameNumbers) {
   const ProgramResult csv = RunDv927({"--estimates", "TEST1", "--format", "csv", "--points"});
   const ProgramResult js = RunDv927({"--estimates", "TEST1", "--format", "json", "--points"});
   ASSERT_EQ(csv.exit_code, 0) << csv.err;
@@ -209,13 +213,18 @@ TEST_F(BatchManyFiles, NumbersAreTheShortestThatReadBackTheSame) {
   EXPECT_EQ(fields[4], "0.8");  // MP as typed, not 0.80000000000000004
   const json curve = json::parse(js.out)["curves"][0];
   EXPECT_EQ(curve["MP"].dump(), "0.8");
-  // Every number a double holds at full precision in both forms.
+  // The same text in both forms, point by point where csv has a point.
   const double mu = std::strtod(fields[8].c_str(), nullptr);
   EXPECT_EQ(mu, curve["Mu"].get<double>());
   EXPECT_EQ(fields[8], curve["Mu"].dump());
-  for (std::size_t p = 0; p < 70; ++p)
+  std::size_t point = 0;
+  for (std::size_t p = 0; p < 70; ++p) {
+    if (fields[32 + p].empty()) continue;
+    ASSERT_LT(point, curve["points"].size());
     EXPECT_EQ(std::strtod(fields[32 + p].c_str(), nullptr),
-              curve["points"][p]["x"].get<double>());
+              curve["points"][point++]["x"].get<double>());
+  }
+  EXPECT_EQ(point, curve["points"].size());
 }
 
 TEST_F(BatchManyFiles, HelpAndVersionIntoAFullDiskFail) {

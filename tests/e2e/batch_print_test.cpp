@@ -110,16 +110,16 @@ TEST_F(BatchPrint, RefusedAndUnreadableFilesGiveTheirCodeAndTextAndNoReport) {
     std::string said;
   };
   const Case cases[] = {
-      {"mp", 1, "C:\\WORK\\MP.DAT: Input for marginal probability is out of range\n"},
-      {"mono", 1, "C:\\WORK\\MONO.DAT: Input for Shift and fractiles is not monotone\n"},
-      {"flat", 1, "Input for Shift and fractiles is not monotone\n"},
-      {"count", 1, "Input for number of curves is out of range\n"},
-      {"neg", 1, "Input amounts leave no positive axis to plot\n"},
-      {"huge", 1, "Input amounts differ too much in size to scale\n"},
+      {"mp", 1, "C:\\WORK\\MP.DAT: curve 2, line 10: Input for marginal probability is out of range"},
+      {"mono", 1, "C:\\WORK\\MONO.DAT: curve 1, lines 7 to 9: Input for Shift and fractiles is not monotone"},
+      {"flat", 1, "Input for Shift and fractiles is not monotone"},
+      {"count", 1, "Input for number of curves is out of range"},
+      {"neg", 1, "Input amounts leave no positive axis to plot"},
+      {"huge", 1, "Input amounts differ too much in size to scale"},
       {"sig", 1, "is not a valid DORVAK data file"},
-      {"lpt1.dat", 1, "LPT1.DAT: conflicts with a reserved DOS name."},
-      {"num", 3, "Runtime error 106: invalid numeric format\n"},
-      {"missing", 3, "C:\\WORK\\MISSING.DAT: Runtime error 2: file not found\n"},
+      {"lpt1.dat", 1, "LPT1.DAT: conflicts with a reserved DOS name"},
+      {"num", 3, "Runtime error 106: invalid numeric format"},
+      {"missing", 3, "C:\\WORK\\MISSING.DAT: Runtime error 2: file not found"},
   };
   for (const Case& c : cases) {
     const ProgramResult run = RunDv927({"--print", c.file}, {{"DVPRPORT", "PORT.PS"}});
@@ -316,9 +316,6 @@ class BatchEstimates : public BatchPrint {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     return ReportValues(run.out);
   }
-
-  static constexpr const char* kSides[] = {"Cond", "Uncond"};
-  static constexpr const char* kFractiles[] = {"F95", "F90", "F75", "F50", "F25", "F10", "F05"};
 };
 
 // Report name -> estimate name, for curve n.
@@ -403,8 +400,10 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
         for (const std::string f : {"F95", "F90", "F75", "F50", "F25", "F10", "F05"})
           EXPECT_EQ(shows(values["fractiles"][f]), report.at(side + f + "val" + k));
       }
-      ASSERT_EQ(curve["points"].size(), 70u);
-      EXPECT_LE(curve["points"][0]["x"].get<double>(), curve["points"][69]["x"].get<double>());
+      const auto& points = curve["points"];
+      ASSERT_GT(points.size(), 60u);
+      ASSERT_LE(points.size(), 70u);
+      EXPECT_LT(points.front()["x"].get<double>(), points.back()["x"].get<double>());
     }
   }
 }

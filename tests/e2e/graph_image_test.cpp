@@ -15,8 +15,8 @@
 #include <vector>      // for vector
 
 #include "graph/view_graph.h"
-#include "platform/framebuffer.h"
-#include "platform/memory_graphics.h"
+#include "platform/pictures/framebuffer.h"
+#include "platform/pictures/memory_graphics.h"
 #include "datafile/data_file.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_pc.h"
@@ -100,7 +100,7 @@ void PrintTo(const PngCase& c, std::ostream* out) { *out << c.name; }
 
 class GraphPng : public GraphImage, public testing::WithParamInterface<PngCase> {};
 
-TEST_P(GraphPng, IsTheViewedPictureWithEachPixelRepeated) {
+TEST_P(GraphPng, IsTheViewedPictureWithoutItsKeyPromptWithEachPixelRepeated) {
   const PngCase& c = GetParam();
   const fs::path png = work_ / "graph.png";
   const ProgramResult run =
@@ -116,16 +116,26 @@ TEST_P(GraphPng, IsTheViewedPictureWithEachPixelRepeated) {
   for (std::size_t i = 0; i < image->palette.size(); ++i)
     EXPECT_EQ(image->palette[i], platform::VgaPalette()[i]) << "palette entry " << i;
 
+  // The screen shows "Press any key to continue ..." in yellow below the
+  // graph, the only yellow of the picture; an image holds the graph alone,
+  // black where the prompt was.
+  constexpr std::uint8_t kYellow = 14;
   const platform::Framebuffer viewed = ViewedPicture(c.sample);
-  int differing = 0, inked = 0;
+  int differing = 0, inked = 0, prompt = 0, yellow = 0;
   for (int y = 0; y < image->height; ++y) {
     for (int x = 0; x < image->width; ++x) {
-      const std::uint8_t expected = viewed.At(x / c.scale, y / c.scale);
-      differing += image->indices[static_cast<std::size_t>(y * image->width + x)] != expected;
-      inked += expected != 0;
+      const std::uint8_t on_screen = viewed.At(x / c.scale, y / c.scale);
+      const std::uint8_t pixel = image->indices[static_cast<std::size_t>(y * image->width + x)];
+      const bool in_prompt = on_screen == kYellow;
+      prompt += in_prompt;
+      yellow += pixel == kYellow;
+      differing += pixel != (in_prompt ? 0 : on_screen);
+      inked += on_screen != 0;
     }
   }
   EXPECT_GT(inked, 10000);  // a graph, not a blank screen
+  EXPECT_GT(prompt, 50 * c.scale * c.scale) << "the screen's prompt";
+  EXPECT_EQ(yellow, 0) << "the key prompt is in the image";
   EXPECT_EQ(differing, 0);
 }
 
@@ -171,6 +181,7 @@ TEST_F(GraphImage, SvgHoldsTheReportPageTextsAsTextElements) {
       EXPECT_NE(lines.find(text), std::string::npos) << sample << ": no text \"" << text << "\"";
     EXPECT_NE(lines.find("\nESTIMATES\n"), std::string::npos);
     EXPECT_NE(lines.find("\nPROBABILITY OF MORE THAN\n"), std::string::npos);
+    EXPECT_EQ(lines.find("Press any key"), std::string::npos) << "the screen's prompt";
   }
 }
 
@@ -193,6 +204,7 @@ TEST_F(GraphImage, PdfIsOnePageGhostscriptRendersWithItsWordsAsText) {
   ASSERT_TRUE(words.has_value());
   for (const char* text : {"Undiscovered resources, Eastern Shelf", "ESTIMATES", "28.526"})
     EXPECT_NE(words->find(text), std::string::npos) << text << " in:\n" << *words;
+  EXPECT_EQ(words->find("Press any key"), std::string::npos) << "the screen's prompt";
 }
 
 struct RefusedCase {
@@ -233,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"AFolderInTheWay", {"--graph", "folder.png", "TEST1.DAT"}, 4,
                     "folder.png: Is a directory"},
         RefusedCase{"NoSuchFolder", {"--graph", "none/g.pdf", "TEST1.DAT"}, 4,
-                    "none/g.pdf: No such file or directory"}),
+                    "none/g.pdf: the folder none does not exist; make it (mkdir -p none)"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -13,9 +13,13 @@
 #include <csignal>     // for SIGHUP, SIGTERM
 #include <filesystem>  // for path, copy_file, directory_iterator
 #include <fstream>     // for ifstream
+#include <map>         // for map
 #include <sstream>     // for ostringstream
 #include <string>      // for string
+#include <thread>      // for sleep_for
+#include <vector>      // for vector
 
+#include "tests/support/io_fault.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 
@@ -33,21 +37,29 @@ std::string ReadFile(const fs::path& path) {
   return text.str();
 }
 
-class HangUp : public testing::TestWithParam<int> {
- protected:
-  HangUp() : work_(home_.path() / "WORK"), data_(work_ / "MYDATA.DAT") {
+class HangUpFixture {
+ public:
+  HangUpFixture() : work_(home_.path() / "WORK"), data_(work_ / "MYDATA.DAT") {
     fs::create_directory(work_);
     fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT", data_);
   }
   fs::path State() const { return home_.path() / ".local" / "state" / "dorvak"; }
 
+  // The files kept in the state folder.
+  std::vector<fs::path> Kept() const {
+    std::vector<fs::path> kept;
+    if (fs::is_directory(State()))
+      for (const auto& entry : fs::directory_iterator(State())) kept.push_back(entry.path());
+    return kept;
+  }
+
   // The labelling form of MYDATA.DAT, with `typed` in its first field (not
   // left yet).
-  std::unique_ptr<PtyTerminal> EditTitle(std::string_view typed) {
+  std::unique_ptr<PtyTerminal> EditTitle(std::string_view typed,
+                                         std::map<std::string, std::string> environment = {}) {
+    environment["HOME"] = home_.path().string();
     auto terminal = std::make_unique<PtyTerminal>(PtyTerminal::Options{
-        .argv = {DV927_PATH},
-        .working_directory = work_,
-        .environment = {{"HOME", home_.path().string()}}});
+        .argv = {DV927_PATH}, .working_directory = work_, .environment = environment});
     EXPECT_TRUE(terminal->WaitForText("Name of data file")) << terminal->ScreenText();
     terminal->Send("mydata\r");
     EXPECT_TRUE(terminal->WaitForText("Select one :")) << terminal->ScreenText();
@@ -64,6 +76,8 @@ class HangUp : public testing::TestWithParam<int> {
   fs::path work_;
   fs::path data_;
 };
+
+class HangUp : public HangUpFixture, public testing::TestWithParam<int> {};
 
 TEST_P(HangUp, UnsavedEditsGoToARecoveryFileNamedAfterTheProgram) {
   const std::string before = ReadFile(data_);
@@ -91,6 +105,104 @@ TEST_P(HangUp, WithoutEditsNothingIsKept) {
   EXPECT_EQ(terminal->WaitForExit(), 128 + GetParam()) << terminal->ScreenText();
   EXPECT_FALSE(fs::exists(State()));
   EXPECT_EQ(terminal->Output().find("kept in"), std::string::npos);
+}
+
+// A state folder others may write to (a shared home, a careless chmod) does
+// not get the edits: they go to a private folder of the user's own, and the
+// lines after the program say why.
+TEST(HangUpSharedStateFolder, TheEditsGoToAPrivateFolderAndTheLinesSaySo) {
+  HangUpFixture fixture;
+  fs::create_directories(fixture.State());
+  fs::permissions(fixture.State(), fs::perms::all);
+  auto terminal = fixture.EditTitle("Typed before the hang-up");
+  terminal->Signal(SIGHUP);
+  EXPECT_EQ(terminal->WaitForExit(), 128 + SIGHUP) << terminal->ScreenText();
+  EXPECT_TRUE(fs::is_empty(fixture.State()));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(fixture.home_.path()))
+    if (entry.path().filename().string().starts_with("dorvak-recovery-"))
+      for (const auto& file : fs::directory_iterator(entry.path())) kept.push_back(file.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(ReadFile(kept[0]).find("\r\nTyped before the hang-up\r\n"), std::string::npos);
+  const std::string& output = terminal->Output();
+  const std::size_t notice = output.find("The folder " + fixture.State().string() +
+                                         " is not used for the edits: others may write to it.");
+  EXPECT_NE(notice, std::string::npos) << output.substr(output.size() > 400 ? output.size() - 400 : 0);
+  EXPECT_GT(output.find("The assessment is kept in " + kept[0].string()), notice);
+}
+
+// Two requests to end, as a session's teardown sends them (SIGHUP, then
+// SIGTERM at once): the second waits for the edits to be kept, whatever the
+// order and however late it comes. A slow disk makes the keeping last.
+struct TwoSignals {
+  const char* name;
+  int first, second;
+  int second_after_ms;  // after the first
+  int write_ms;         // how long the recovery file's write takes (0: at once)
+};
+
+void PrintTo(const TwoSignals& c, std::ostream* out) { *out << c.name; }
+
+class HangUpTwice : public HangUpFixture, public testing::TestWithParam<TwoSignals> {};
+
+TEST_P(HangUpTwice, TheEditsAreKeptOnceAndTheProgramEnds) {
+  const TwoSignals& c = GetParam();
+  const std::string before = ReadFile(data_);
+  auto terminal = EditTitle("Typed before the teardown",
+                            c.write_ms == 0 ? std::map<std::string, std::string>{}
+                                            : testing_support::FaultEnvironment(
+                                                  {.call = "slow-write",
+                                                   .path_pattern = "*/state/dorvak/MYDATA-*",
+                                                   .delay_ms = c.write_ms}));
+  terminal->Signal(c.first);
+  if (c.second_after_ms > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.second_after_ms));
+  terminal->Signal(c.second);
+  const std::optional<int> exit_code = terminal->WaitForExit();
+  // Sent at once, the two come in the kernel's order: the first one taken
+  // is the end.
+  if (c.second_after_ms > 0)
+    EXPECT_EQ(exit_code, 128 + c.first) << terminal->ScreenText();
+  else
+    EXPECT_TRUE(exit_code == 128 + c.first || exit_code == 128 + c.second) << *exit_code;
+  EXPECT_TRUE(terminal->LineMode());
+  EXPECT_FALSE(terminal->AlternateScreen());
+
+  EXPECT_EQ(ReadFile(data_), before);
+  const std::vector<fs::path> kept = Kept();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(ReadFile(kept[0]).find("\r\nTyped before the teardown\r\n"), std::string::npos);
+  EXPECT_NE(terminal->Output().find("The assessment is kept in " + kept[0].string()),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, HangUpTwice,
+    testing::Values(TwoSignals{"HangUpThenTerminateAtOnce", SIGHUP, SIGTERM, 0, 0},
+                    TwoSignals{"TerminateThenHangUpAtOnce", SIGTERM, SIGHUP, 0, 0},
+                    TwoSignals{"HangUpTwiceAtOnce", SIGHUP, SIGHUP, 0, 0},
+                    TwoSignals{"TerminateWhileTheEditsAreWritten", SIGHUP, SIGTERM, 300, 900},
+                    TwoSignals{"HangUpWhileTheEditsAreWritten", SIGTERM, SIGHUP, 300, 900},
+                    TwoSignals{"InterruptWhileTheEditsAreWritten", SIGHUP, SIGINT, 300, 900},
+                    TwoSignals{"TerminateAtOnceOnASlowDisk", SIGHUP, SIGTERM, 0, 900}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// A disk that hangs cannot hold the program: a second request to end waits
+// for the edits a short while only, then the program ends and gives the
+// terminal back.
+TEST(HangUpTwiceOnAHungDisk, TheSecondRequestEndsTheWaitSoon) {
+  HangUpFixture fixture;
+  auto terminal = fixture.EditTitle(
+      "Typed before the teardown",
+      testing_support::FaultEnvironment(
+          {.call = "slow-write", .path_pattern = "*/state/dorvak/MYDATA-*", .delay_ms = 60'000}));
+  terminal->Signal(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  terminal->Signal(SIGTERM);
+  // Well before the write would end.
+  EXPECT_EQ(terminal->WaitForExit(std::chrono::seconds(15)), 128 + SIGHUP);
+  EXPECT_TRUE(terminal->LineMode());
+  EXPECT_FALSE(terminal->AlternateScreen());
 }
 
 // The terminal itself goes away (the window is closed): the program gets

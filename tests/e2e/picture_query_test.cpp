@@ -8,7 +8,7 @@
 #include <map>         // for map
 #include <string>      // for string
 
-#include "platform/terminal_graphics.h"
+#include "platform/terminal/terminal_graphics.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 

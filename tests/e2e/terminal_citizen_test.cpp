@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/cp437.h"
+#include "platform/characters/cp437.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
 

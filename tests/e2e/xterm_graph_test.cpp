@@ -23,12 +23,12 @@
 
 #include "graph/screen_graph.h"
 #include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
-#include "platform/palette_image.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/pictures/palette_image.h"
 #include "platform/program_end.h"
-#include "platform/terminal.h"
-#include "platform/terminal_graphics.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_graphics.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_pc.h"
 
@@ -45,6 +45,7 @@ platform::Framebuffer TwoCurveGraph() {
   const dorvak::GraphResults results = screen_fixture::MakeResults(spec);
   platform::Framebuffer frame;
   dorvak::DrawScreenGraph(frame, spec, results, dorvak::ChooseTicks(spec, results));
+  dorvak::DrawKeyPrompt(frame);
   return frame;
 }
 

@@ -5,7 +5,8 @@
 #include <filesystem>  // for exists
 #include <optional>    // for optional
 
-#include "platform/graphics_device.h"
+#include "platform/pictures/graphics_device.h"
+#include "platform/host/hang_up_rescue.h"
 #include "tests/editor/editor_fixture.h"
 
 namespace dorvak {
@@ -67,6 +68,40 @@ TEST_F(EditFileTest, QuitAfterEditsLeavesTheDiskAsItWas) {
   keys().Type("New").Escape().Type("q");
   EXPECT_EQ(Run(), platform::NormalEnd());
   EXPECT_EQ(DataFile(), old);
+}
+
+// While the forms hold unsaved edits a hang-up keeps them; once the editor
+// has ended, by its exit menu or otherwise, nothing is armed: a signal then
+// ends the program as it would have, and no stale rescue writes a file.
+TEST_F(EditFileTest, TheHangUpRescueIsArmedOnlyWhileTheEditorRuns) {
+  test.environment().Set("HOME", test.drive_c().path().string());
+  for (const char* leave : {"Q", "X"}) {
+    SCOPED_TRACE(leave);
+    keys().Type("Unsaved").Escape().Type(leave);
+    EXPECT_EQ(Run(), platform::NormalEnd());
+    EXPECT_FALSE(platform::RescueArmed());
+    EXPECT_TRUE(platform::RunRescue().empty());
+  }
+  // Ended by the script running out mid-form: the same.
+  keys().Type("Unsaved");
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(platform::RescueArmed());
+  EXPECT_TRUE(platform::RunRescue().empty());
+  EXPECT_FALSE(std::filesystem::exists(test.drive_c().path() / ".local" / "state" / "dorvak"));
+}
+
+// A rescue runs once: the signal that follows its end finds it disarmed.
+TEST(HangUpRescue, RunsOnceAndIsDisarmedAfter) {
+  int runs = 0;
+  const platform::HangUpRescue rescue([&runs] {
+    ++runs;
+    return std::vector<std::string>{"kept"};
+  });
+  EXPECT_TRUE(platform::RescueArmed());
+  EXPECT_EQ(platform::RunRescue(), std::vector<std::string>{"kept"});
+  EXPECT_FALSE(platform::RescueArmed());
+  EXPECT_TRUE(platform::RunRescue().empty());
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(EditFileTest, ReturnToEditingKeepsTheEditsAndStartsOnTheMainTitle) {

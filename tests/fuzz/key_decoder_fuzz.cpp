@@ -9,13 +9,13 @@
 #include <string>   // for string
 #include <vector>   // for vector
 
-#include "platform/key_decoder.h"
+#include "platform/terminal/key_decoder.h"
 #include "tests/fuzz/fuzz_pc.h"
 
 namespace {
 
 struct Decoded {
-  std::vector<std::uint8_t> keys;
+  std::vector<std::uint16_t> keys;  // codes and paste markers
   std::string replies;
 };
 
@@ -66,10 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(whole.keys == pieces.keys);
   FUZZ_CHECK(whole.replies == pieces.replies);
 
-  // A zero always comes with its scan code.
+  // A zero always comes with its scan code; paste markers alternate, a
+  // start first, and never split an extended key.
+  bool in_paste = false;
   for (std::size_t i = 0; i < whole.keys.size(); ++i) {
-    if (whole.keys[i] != 0) continue;
-    FUZZ_CHECK(i + 1 < whole.keys.size());
+    const std::uint16_t key = whole.keys[i];
+    if (key == platform::kPasteStart || key == platform::kPasteEnd) {
+      FUZZ_CHECK((key == platform::kPasteStart) != in_paste);
+      in_paste = !in_paste;
+      continue;
+    }
+    FUZZ_CHECK(key <= 0xFF);
+    if (key != 0) continue;
+    FUZZ_CHECK(i + 1 < whole.keys.size() && whole.keys[i + 1] <= 0xFF);
     ++i;
   }
   return 0;

@@ -15,7 +15,8 @@ scratch=$(mktemp -d "$( [ -w /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp
 trap 'rm -rf "$scratch"' EXIT INT TERM HUP
 
 mkdir -p "$build/fuzz-findings"
-for target in data_file_round_trip print_reader print_pipeline parse_number key_decoder; do
+for target in data_file_round_trip print_reader print_pipeline parse_number key_decoder \
+    files_from_list; do
   corpus="$build/fuzz-corpus/$target"
   mkdir -p "$corpus"
   case $target in
@@ -30,6 +31,9 @@ for target in data_file_round_trip print_reader print_pipeline parse_number key_
     key_decoder)
       cp "$here"/seeds/keys/* "$corpus"/
       max_len=512 ;;
+    files_from_list)
+      cp "$here"/seeds/files_from/* "$corpus"/
+      max_len=16384 ;;
     *)
       cp "$here"/seeds/data_file/* "$source_dir"/dist/TEST*.DAT "$corpus"/
       max_len=4096 ;;

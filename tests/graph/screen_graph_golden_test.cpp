@@ -7,7 +7,7 @@
 #include <filesystem>  // for path
 
 #include "graph/screen_graph.h"
-#include "platform/png_image.h"
+#include "platform/pictures/png_image.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_names.h"
 
@@ -36,7 +36,9 @@ TEST_P(ScreenGraphGolden, MatchesThePictureExactly) {
   const dorvak::TickChoice ticks = dorvak::ChooseTicks(spec, results);
   ASSERT_TRUE(ticks.ok);
   platform::Framebuffer frame;
+  // The screen's picture: the graph and its key prompt.
   dorvak::DrawScreenGraph(frame, spec, results, ticks);
+  dorvak::DrawKeyPrompt(frame);
 
   const std::filesystem::path golden = kGoldenDir / c.file;
   if (std::getenv("DORVAK_UPDATE_GOLDEN")) {

@@ -5,8 +5,8 @@
 #include <string>  // for string
 
 #include "graph/graph_geometry.h"
-#include "platform/memory_graphics.h"
-#include "platform/stroked_font.h"
+#include "platform/pictures/memory_graphics.h"
+#include "platform/pictures/stroked_font.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_names.h"
 #include "tests/support/test_pc.h"
@@ -147,11 +147,17 @@ TEST(ScreenGraphDrawing, GridIsDottedAtProbabilitiesAndTicksButNotAtTheFrame) {
     EXPECT_EQ(values.At(x, 45), kGreen) << x;  // 380 pixels: ends on
   }
   EXPECT_EQ(values.At(100, 300), 0);
-  int yellow = 0;
-  for (int y = 460; y < 480; ++y) {
-    for (int x = 0; x < 200; ++x) yellow += values.At(x, y) == kYellow;
-  }
-  EXPECT_GT(yellow, 50) << "the key prompt";
+  const auto yellow_in_prompt_place = [](const Framebuffer& frame) {
+    int yellow = 0;
+    for (int y = 460; y < 480; ++y) {
+      for (int x = 0; x < 200; ++x) yellow += frame.At(x, y) == kYellow;
+    }
+    return yellow;
+  };
+  EXPECT_EQ(yellow_in_prompt_place(values), 0) << "the axis holds no key prompt";
+  Framebuffer prompt;
+  dorvak::DrawKeyPrompt(prompt);
+  EXPECT_GT(yellow_in_prompt_place(prompt), 50) << "the key prompt";
 }
 
 struct BoxCase {
@@ -234,7 +240,10 @@ TEST(ShowScreenGraph, ShowsTheFrameWaitsForAWholeExtendedKeyAndLeaves) {
   EXPECT_EQ(memory.TimesShown(), 1);
   EXPECT_FALSE(memory.InGraphicsMode());
   ASSERT_TRUE(memory.LastShown().has_value());
-  EXPECT_EQ(*memory.LastShown(), Draw(spec, results));
+  // The screen's picture is the graph with the key prompt below it.
+  Framebuffer screen = Draw(spec, results);
+  dorvak::DrawKeyPrompt(screen);
+  EXPECT_EQ(*memory.LastShown(), screen);
   EXPECT_EQ(t.keys().Remaining(), 1u) << "the F1 pair is consumed, the x is not";
   EXPECT_EQ(t.clock().WaitedMilliseconds(), 1000);
   EXPECT_EQ(t.pc().console.Colours(), (platform::TextColours{kYellow, 0, false}));

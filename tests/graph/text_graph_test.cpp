@@ -10,7 +10,7 @@
 
 #include "graph/estimates_table.h"
 #include "graph/screen_graph.h"
-#include "platform/memory_graphics.h"
+#include "platform/pictures/memory_graphics.h"
 #include "tests/graph/graph_fixture.h"
 #include "tests/support/test_pc.h"
 

@@ -3,7 +3,9 @@
  * quota, a write error on the third file of a copy). Loaded into a built
  * program with LD_PRELOAD; the program is not changed.
  *
- *   DORVAK_FAULT_CALL   close, write or rename: the call that fails
+ *   DORVAK_FAULT_CALL   close, write or rename: the call that fails; or
+ *                       slow-write: each write waits DORVAK_FAULT_DELAY_MS
+ *                       (default 1000), signals or not, and then writes
  *   DORVAK_FAULT_PATH   fnmatch(3) patterns of the host paths it fails for,
  *                       separated by ':', as the program opened them (for
  *                       rename: the old or the new name)
@@ -31,12 +33,14 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
-enum fault_call { FAULT_NONE, FAULT_CLOSE, FAULT_WRITE, FAULT_RENAME };
+enum fault_call { FAULT_NONE, FAULT_CLOSE, FAULT_WRITE, FAULT_RENAME, FAULT_SLOW_WRITE };
 
 #define MAX_TRACKED_FDS 1024
 
@@ -45,6 +49,7 @@ static enum fault_call fault_call;
 static const char *fault_path;
 static int fault_errno = EIO;
 static long fault_nth;  /* 0: every match */
+static long fault_delay_ms = 1000;
 static long matches_seen;
 static unsigned char faulty_fd[MAX_TRACKED_FDS];
 
@@ -57,6 +62,9 @@ static void configure(void) {
   if (strcmp(call, "close") == 0) fault_call = FAULT_CLOSE;
   else if (strcmp(call, "write") == 0) fault_call = FAULT_WRITE;
   else if (strcmp(call, "rename") == 0) fault_call = FAULT_RENAME;
+  else if (strcmp(call, "slow-write") == 0) fault_call = FAULT_SLOW_WRITE;
+  const char *delay = getenv("DORVAK_FAULT_DELAY_MS");
+  if (delay != NULL && atol(delay) >= 0) fault_delay_ms = atol(delay);
   const char *number = getenv("DORVAK_FAULT_ERRNO");
   if (number != NULL && atoi(number) > 0) fault_errno = atoi(number);
   const char *nth = getenv("DORVAK_FAULT_NTH");
@@ -90,7 +98,9 @@ static int hits(const char *path) {
 static int track(int fd, const char *path) {
   if (fd >= 0 && fd < MAX_TRACKED_FDS) {
     faulty_fd[fd] = 0;
-    if ((fault_call == FAULT_CLOSE || fault_call == FAULT_WRITE) && hits(path)) faulty_fd[fd] = 1;
+    if ((fault_call == FAULT_CLOSE || fault_call == FAULT_WRITE || fault_call == FAULT_SLOW_WRITE) &&
+        hits(path))
+      faulty_fd[fd] = 1;
   }
   return fd;
 }
@@ -137,6 +147,20 @@ DEFINE_NEXT(rename_fn)
 OPEN_WRAPPER(open)
 OPEN_WRAPPER(open64)
 
+/* The host path of `path` opened in the folder open as `folder`, so that a
+ * pattern matches a file opened in an open folder as it matches one opened
+ * by its whole path. */
+static const char *full_path(int folder, const char *path, char *buffer, size_t size) {
+  if (path == NULL || path[0] == '/' || folder == AT_FDCWD) return path;
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+  const ssize_t n = readlink(link, buffer, size - 1);
+  if (n <= 0 || (size_t)n + 1 + strlen(path) >= size) return path;
+  buffer[n] = '/';
+  strcpy(buffer + n + 1, path);
+  return buffer;
+}
+
 #define OPENAT_WRAPPER(name)                                             \
   int name(int folder, const char *path, int flags, ...) {              \
     va_list args;                                                        \
@@ -144,7 +168,9 @@ OPEN_WRAPPER(open64)
     const mode_t mode = mode_argument(flags, args);                      \
     va_end(args);                                                        \
     configure();                                                         \
-    return track(NEXT(openat_fn, #name)(folder, path, flags, mode), path); \
+    char whole[4096];                                                    \
+    return track(NEXT(openat_fn, #name)(folder, path, flags, mode),      \
+                 full_path(folder, path, whole, sizeof whole));          \
   }
 OPENAT_WRAPPER(openat)
 OPENAT_WRAPPER(openat64)
@@ -167,11 +193,26 @@ int close(int fd) {
   return -1;
 }
 
+/* Waits the delay whole: a signal's handler does not cut it short. */
+static void slow_down(void) {
+  struct timespec until;
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += fault_delay_ms / 1000;
+  until.tv_nsec += (fault_delay_ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_sec += 1;
+    until.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, NULL) != 0) {
+  }
+}
+
 ssize_t write(int fd, const void *bytes, size_t count) {
   if (fault_call == FAULT_WRITE && faulty(fd)) {
     errno = fault_errno;
     return -1;
   }
+  if (fault_call == FAULT_SLOW_WRITE && faulty(fd)) slow_down();
   return NEXT(write_fn, "write")(fd, bytes, count);
 }
 

@@ -2,7 +2,7 @@
 
 #include <fcntl.h>     // for open
 #include <sys/wait.h>  // for waitpid
-#include <unistd.h>    // for fork, execve, dup2, chdir
+#include <unistd.h>    // for fork, execve, dup2, chdir, pipe
 
 #include <cstdlib>  // for getenv, mkdtemp
 #include <fstream>  // for ifstream
@@ -50,6 +50,11 @@ ProgramResult RunProgram(const ProgramOptions& options) {
     if (in < 0 || out < 0 || err < 0) ::_exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
+    if (int ends[2]; options.closed_pipe_out) {
+      if (::pipe(ends) != 0) ::_exit(126);
+      ::close(ends[0]);
+      ::dup2(ends[1], 1);
+    }
     ::dup2(err, 2);
     ::setsid();  // no controlling terminal either
     if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0)

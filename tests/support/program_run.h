@@ -21,6 +21,9 @@ struct ProgramOptions {
   // The whole environment of the program; PATH is taken from the test's
   // own unless given.
   std::map<std::string, std::string> environment;
+  // Standard output a pipe whose reader has gone already, as `| head -c 0`
+  // leaves it once head has ended.
+  bool closed_pipe_out = false;
 };
 
 ProgramResult RunProgram(const ProgramOptions& options);

@@ -16,7 +16,7 @@
 #include <stdexcept>  // for runtime_error
 #include <thread>    // for sleep_for
 
-#include "platform/cp437.h"  // for EncodeUtf8
+#include "platform/characters/cp437.h"  // for EncodeUtf8
 
 namespace testing_support {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>      // for string
 
 #include "platform/console.h"
-#include "platform/dos_files.h"
-#include "platform/environment.h"
-#include "platform/graphics_device.h"
+#include "platform/dos/dos_files.h"
+#include "platform/host/environment.h"
+#include "platform/pictures/graphics_device.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/speaker.h"
