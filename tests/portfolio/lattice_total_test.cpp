@@ -259,3 +259,27 @@ TEST(LatticeTotal, ATotalIsZeroExactlyWhenNothingSucceeds) {
 
 }  // namespace
 }  // namespace dorvak
+
+namespace dorvak {
+namespace {
+
+using namespace portfolio_cases;
+
+TEST(LatticeTotal, AStructureOfNoEffectChangesNothing) {
+  // One play of chance 1 around every file, sizes independent, no minimum.
+  const Portfolio plain = Thousand();
+  Portfolio wrapped = plain;
+  wrapped.Plays.insert(wrapped.Plays.begin(), Plays({1.0})[0]);
+  for (std::size_t p = 1; p < wrapped.Plays.size(); ++p) wrapped.Plays[p].Parent = 0;
+  for (RiskedTerm& term : wrapped.Terms) term.Play = term.Play == kNoPlay ? 0 : term.Play + 1;
+  const TotalEstimates a = LatticeTotal(plain);
+  const TotalEstimates b = LatticeTotal(wrapped);
+  for (int j = 0; j < kFractiles; ++j) {
+    EXPECT_NEAR(b.UncondF[j], a.UncondF[j], 1e-9 * a.UncondF[j]) << j;
+    EXPECT_NEAR(b.CondF[j], a.CondF[j], 1e-9 * a.CondF[j]) << j;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) EXPECT_NEAR(b.CurveX[k], a.CurveX[k], 1e-9 * a.CurveX[k]) << k;
+}
+
+}  // namespace
+}  // namespace dorvak
