@@ -32,8 +32,18 @@ LatticeWindow WindowFor(double low, double h, std::size_t size) {
 }
 
 Transform LatticeTransforms::One(const LatticeWindow& window) {
-  return {std::vector<std::complex<double>>(window.Size / 2 + 1, 1.0), 0.0};
+  return {std::vector<std::complex<double>>(window.Size / 2 + 1, 1.0), 0.0, window.Size / 2 + 1};
 }
+
+namespace {
+
+// Drops the values of the highest frequencies once they are negligible.
+void Trim(Transform& t) {
+  constexpr double kNegligible = 1e-60;  // of the squared magnitude
+  while (t.Live > 1 && std::norm(t.Values[t.Live - 1]) < kNegligible) t.Values[--t.Live] = 0;
+}
+
+}  // namespace
 
 struct LatticeTransforms::Plan {
   std::size_t size;
@@ -117,7 +127,7 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
                                   fold * (plan.cosines[0] - 2));
   const double inverse = 1 / at_0;
   std::complex<double>* values = into.Values.data();
-  const std::size_t bins = n / 2 + 1;
+  const std::size_t bins = into.Live;
   const double* cosines = plan.cosines.data();
   const double* sines = plan.sines.data();
   // In real arithmetic: the complex product's checks for infinities cost
@@ -131,6 +141,7 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
     values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
   }
   into.LogScale += std::log(at_0) - window.Tilt * static_cast<double>(lowest);
+  Trim(into);
 }
 
 std::vector<double> LatticeTransforms::Masses(const LatticeWindow& window, const Transform& sum) {
@@ -156,10 +167,11 @@ std::vector<double> LatticeTransforms::Masses(const LatticeWindow& window, const
 }
 
 void MultiplyPlay(double chance, const Transform& works, Transform& into) {
-  const std::size_t bins = into.Values.size();
+  const std::size_t bins = into.Live;
   if (chance >= 1) {
     for (std::size_t k = 0; k < bins; ++k) into.Values[k] *= works.Values[k];
     into.LogScale += works.LogScale;
+    Trim(into);
     return;
   }
   const double worked = chance * std::exp(works.LogScale);
@@ -168,6 +180,7 @@ void MultiplyPlay(double chance, const Transform& works, Transform& into) {
   const double weight = worked / scale;
   for (std::size_t k = 0; k < bins; ++k) into.Values[k] *= fails + weight * works.Values[k];
   into.LogScale += std::log(scale);
+  Trim(into);
 }
 
 }  // namespace dorvak

@@ -38,10 +38,13 @@ std::size_t TransformSizeAtLeast(std::size_t cells);
 // The window of step h and this size from the cell at or below low.
 LatticeWindow WindowFor(double low, double h, std::size_t size);
 
-// A normalised transform and the logarithm of its scale.
+// A normalised transform and the logarithm of its scale. Above Live every
+// value is 0: a product of many terms falls below 1e-30 at high
+// frequencies, where no further term can lift it, and is no longer formed.
 struct Transform {
   std::vector<std::complex<double>> Values;
   double LogScale = 0;
+  std::size_t Live = 0;
 };
 
 // Keeps the transform plans and buffers of every size it was asked for:
