@@ -1,6 +1,7 @@
-// Totals of generated portfolios on one core: 1,000 and 100,000 prospects,
-// independent and in plays of 50. Aims: 1,000 in 50 ms, 100,000 in 5 s,
-// peak memory (maxrss, in the counters) at most 200 MB.
+// Totals of generated portfolios on one core: 1,000, 10,000 and 100,000
+// prospects, independent and in plays of 50. Aims: 1,000 in 50 ms, 10,000 in
+// 0.5 s, 100,000 in 5 s with peak memory (maxrss, in the counters) at most
+// 200 MB.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -17,7 +18,7 @@ dorvak::Portfolio Generated(int prospects, bool in_plays) {
   dorvak::Portfolio p;
   constexpr int kPlaySize = 50;
   if (in_plays)
-    for (int i = 0; i < prospects / kPlaySize; ++i) {
+    for (int i = 0; i < (prospects + kPlaySize - 1) / kPlaySize; ++i) {
       dorvak::Play play;
       play.Chance = 0.4 + 0.5 * u(random);
       p.Plays.push_back(play);
@@ -28,7 +29,7 @@ dorvak::Portfolio Generated(int prospects, bool in_plays) {
     dorvak::RiskedTerm term = dorvak::TermFromCurve({f95, f05, 0.05 + 0.4 * u(random), 0});
     if (in_plays) {
       term.Play = i / kPlaySize;
-      term.MP *= p.Plays[term.Play].Chance;
+      term.MP *= p.Plays[static_cast<std::size_t>(term.Play)].Chance;
     }
     p.Terms.push_back(term);
   }
@@ -37,13 +38,19 @@ dorvak::Portfolio Generated(int prospects, bool in_plays) {
 
 void BM_LatticeTotal(benchmark::State& state) {
   const dorvak::Portfolio p = Generated(static_cast<int>(state.range(0)), state.range(1) != 0);
-  for (auto _ : state) benchmark::DoNotOptimize(dorvak::ComputeTotals(p, {}));
+  double error = 0;
+  for (auto _ : state) {
+    const dorvak::TotalsOutcome out = dorvak::ComputeTotals(p, {});
+    if (!out.Totals.empty()) error = out.Totals[0].EstimatedError;
+    benchmark::DoNotOptimize(out);
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+  state.counters["error"] = error;
 }
 BENCHMARK(BM_LatticeTotal)
-    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"prospects", "plays"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

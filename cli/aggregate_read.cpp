@@ -81,9 +81,9 @@ std::string ShownAxisTitle(const std::string& xlabel) {
   return UpperCase(xlabel.substr(first, xlabel.find_last_not_of(' ') - first + 1));
 }
 
-std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
-                                                      platform::DosFileSystem& files,
-                                                      const BatchStreams& streams) {
+std::variant<Assessments, BatchFault> ReadAssessments(
+    const CommandLine& line, platform::DosFileSystem& files, const BatchStreams& streams,
+    const std::function<void(std::size_t)>& file_read) {
   Assessments read;
   Portfolio& portfolio = read.portfolio;
   portfolio.Reading = line.mp_reading;
@@ -128,6 +128,7 @@ std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
       read.term_files.push_back(file);
     }
     read.files.push_back({std::move(report.file_name), std::move(report.host_path)});
+    if (file_read) file_read(read.files.size());
   }
   if (inputs.error()) return BatchFault{inputs.error_exit(), *inputs.error()};
   if (read.files.empty())

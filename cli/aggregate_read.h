@@ -4,6 +4,8 @@
 // file's own units.
 #pragma once
 
+#include <cstddef>     // for size_t
+#include <functional>  // for function
 #include <string>   // for string
 #include <variant>  // for variant
 #include <vector>   // for vector
@@ -29,9 +31,10 @@ struct Assessments {
 };
 
 // The first fault stops the reading: nothing is to be written then.
-std::variant<Assessments, BatchFault> ReadAssessments(const CommandLine& line,
-                                                      platform::DosFileSystem& files,
-                                                      const BatchStreams& streams);
+// file_read, when given, is told the count of files read after each one.
+std::variant<Assessments, BatchFault> ReadAssessments(
+    const CommandLine& line, platform::DosFileSystem& files, const BatchStreams& streams,
+    const std::function<void(std::size_t)>& file_read = {});
 
 // An X-axis title as the report shows it: upper-case, without the blanks
 // around it.

@@ -12,6 +12,7 @@
 #include "cli/batch_graph.h"
 #include "cli/error_line.h"
 #include "cli/exit_codes.h"
+#include "cli/progress_line.h"
 #include "cli/standard_output.h"
 #include "model/axis_scaling.h"  // for FormatValue
 #include "portfolio/display_records.h"
@@ -103,7 +104,11 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
                    platform::DosFileSystem& files, platform::Clock& clock,
                    const BatchStreams& streams) {
   std::FILE* err = streams.err;
-  auto assessed = ReadAssessments(line, files, streams);
+  // Erased when the run ends, whichever way it ends.
+  ProgressLine progress(err, IsTerminal(err) && !line.quiet);
+  const std::size_t listed = line.files_from ? 0 : line.data_files.size();
+  auto assessed = ReadAssessments(line, files, streams,
+                                  [&](std::size_t read) { progress.FilesRead(read, listed); });
   if (const auto* fault = std::get_if<BatchFault>(&assessed))
     return Say(err, fault->exit_code, fault->message);
   const Assessments& read = std::get<Assessments>(assessed);
@@ -112,7 +117,22 @@ int BatchAggregate(const CommandLine& line, platform::Environment& environment,
   options.Method = line.method;
   options.Samples = line.samples;
   options.Seed = line.seed;
+  options.Progress = &progress;
   const TotalsOutcome outcome = ComputeTotals(read.portfolio, options);
+  progress.Erase();
+  if (outcome.Problem && outcome.Problem->Error == PortfolioError::kBeyondAccuracy &&
+      outcome.Problem->Term >= 0)
+    return Say(err, kExitRefused,
+               "dv927: " + read.files[static_cast<std::size_t>(
+                                          read.term_files[static_cast<std::size_t>(
+                                              outcome.Problem->Term)])]
+                               .name +
+                   ": curve " +
+                   std::to_string(read.portfolio.Terms[static_cast<std::size_t>(
+                                                           outcome.Problem->Term)]
+                                      .Curve) +
+                   " spreads too far for a total to hold it to 1e-4 (its amounts' squares "
+                   "exceed a double, or the lattice would not fit in memory)");
   if (outcome.Problem)
     return Say(err, kExitRefused,
                "dv927: --aggregate: these curves cannot be added to a total; dv927 --estimates "

@@ -75,8 +75,8 @@ std::optional<std::string> AggregateConflict(const CommandLine& line, bool forma
   const AggregateOutput output = line.aggregate_output;
   if (output != AggregateOutput::kTable && (format_given || line.points))
     return "--format and --points go with the table of --aggregate";
-  if (output != AggregateOutput::kPrint && (line.output || line.pdf || line.quiet))
-    return "--output, --pdf and --quiet go with --print";
+  if (output != AggregateOutput::kPrint && (line.output || line.pdf))
+    return "--output and --pdf go with --print";
   if (scale_given && output != AggregateOutput::kGraph) return "--scale goes with --graph";
   if (scale_given &&
       image::GraphImageFormatOf(line.graph_image) != image::GraphImageFormat::kPng)
@@ -358,7 +358,7 @@ std::string Dv927Usage() {
          "             [--mp marginal|given-play] [--xlabel TEXT] [--title TEXT]\n"
          "             [--format text|csv|json] [--points]\n"
          "             [--print [--output PATH|-] | --graph IMAGE | --show]\n"
-         "             [--method lattice|montecarlo [--samples N] [--seed S]]\n"
+         "             [--method lattice|montecarlo [--samples N] [--seed S]] [--quiet]\n"
          "       dv927 --help | --version\n"
          "\n"
          "DORVAK fits a shifted lognormal distribution through the F95 and F05\n"
@@ -373,7 +373,8 @@ std::string Dv927Usage() {
          "                       to FOLDER/ as NAME.ps each, or - for standard output;\n"
          "                       each report's destination is said on standard error\n"
          "  --pdf                PDF reports (NAME.pdf in FOLDER/)\n"
-         "  --quiet, -q          do not say where each report went\n"
+         "  --quiet, -q          do not say where each report went, nor how a long\n"
+         "                       total goes (shown on a terminal after half a second)\n"
          "  --estimates FILE.DAT...\n"
          "                       write the fitted estimates of each curve on\n"
          "                       standard output, in the report's units, as one\n"

@@ -1,4 +1,8 @@
 #include <algorithm>  // for min
+#include <cmath>      // for exp, isfinite
+#include <optional>   // for optional
+#include <variant>    // for get_if
+#include <vector>     // for vector
 #include "model/lognormal_fit.h"
 #include "portfolio/normal_tail.h"
 #include "portfolio/play_structure.h"
@@ -34,24 +38,67 @@ ExceedanceLevels LevelsFor(double p_any) {
 
 namespace {
 
+// Tells the progress observer how far the totals are, one total after another.
+class TotalsCounter {
+ public:
+  TotalsCounter(const TotalsOptions& options, int totals) : options_(options), totals_(totals) {}
+
+  ProgressReport Next(const TotalMoments& moments) {
+    ++index_;
+    const auto terms = static_cast<double>(moments.Prospects);
+    if (options_.Method == TotalsMethod::kMonteCarlo)
+      return [this, terms](std::size_t done) {
+        if (options_.Progress)
+          options_.Progress->Sampling(index_, totals_, static_cast<double>(done) / terms,
+                                      options_.Samples);
+      };
+    return [this, terms](std::size_t done) {
+      if (options_.Progress)
+        options_.Progress->Summing(index_, totals_,
+                                   std::min(static_cast<double>(done) / terms, 1.0));
+    };
+  }
+
+ private:
+  const TotalsOptions& options_;
+  int totals_;
+  int index_ = 0;
+};
+
+int CurvesOf(const Portfolio& portfolio) {
+  bool curve[2] = {false, false};
+  for (const RiskedTerm& term : portfolio.Terms)
+    if (term.Curve == 1 || term.Curve == 2) curve[term.Curve - 1] = true;
+  return int{curve[0]} + int{curve[1]};
+}
+
 // The totals of one portfolio, curve 1 before curve 2, each marked as the
-// total of the given play (kNoPlay: the portfolio's own).
-void AddTotals(const Portfolio& portfolio, int play, const TotalsOptions& options,
-               std::vector<TotalEstimates>& into) {
+// total of the given play (kNoPlay: the portfolio's own); a refusal of the
+// lattice's instead.
+std::optional<PortfolioProblem> AddTotals(const Portfolio& portfolio, int play,
+                                          const TotalsOptions& options, TotalsCounter& counter,
+                                          std::vector<TotalEstimates>& into) {
   for (int curve = 1; curve <= 2; ++curve) {
     const TotalMoments moments = ExactMoments(portfolio, curve);
     if (moments.Prospects == 0) continue;
     TotalsOptions own = options;
     // A play's samples are drawn apart from the portfolio's.
     if (play != kNoPlay) own.Seed = PlaySeed(options.Seed, play);
-    TotalEstimates total = options.Method == TotalsMethod::kLattice
-                               ? LatticeTotal(portfolio, curve, moments, own)
-                               : MonteCarloTotal(portfolio, curve, moments, own);
+    const ProgressReport progress = counter.Next(moments);
+    TotalEstimates total;
+    if (options.Method == TotalsMethod::kLattice) {
+      auto outcome = LatticeTotal(portfolio, curve, kNoPlay, moments, own, progress);
+      if (const auto* problem = std::get_if<PortfolioProblem>(&outcome)) return *problem;
+      total = std::get<TotalEstimates>(std::move(outcome));
+    } else {
+      total = MonteCarloTotal(portfolio, curve, moments, own, progress);
+    }
     total.Curve = curve;
     total.Play = play;
     total.Successes = SuccessLaw(portfolio, curve);
     into.push_back(std::move(total));
   }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -64,13 +111,54 @@ std::uint64_t PlaySeed(std::uint64_t seed, int play) {
   return z ^ (z >> 31);
 }
 
+int TermBeyondAccuracy(const Portfolio& portfolio, int curve) {
+  // The second moment of the widest term, and of the total: both must fit.
+  int widest = -1;
+  double widest_square = 0, squares = 0;
+  for (int i = 0; i < static_cast<int>(portfolio.Terms.size()); ++i) {
+    const RiskedTerm& t = portfolio.Terms[static_cast<std::size_t>(i)];
+    if (t.Curve != curve) continue;
+    const double mean = t.Shift + std::exp(t.Mu + t.Sigma * t.Sigma / 2);
+    const double square = t.Shift * t.Shift + std::exp(2 * t.Mu + 2 * t.Sigma * t.Sigma) +
+                          2 * t.Shift * (mean - t.Shift);
+    if (!std::isfinite(mean) || !std::isfinite(square)) return i;
+    squares += square;
+    if (widest < 0 || square > widest_square) {
+      widest = i;
+      widest_square = square;
+    }
+  }
+  // Room for the sums the methods form from them.
+  return std::isfinite(squares * 1e6) ? -1 : widest;
+}
+
 TotalsOutcome ComputeTotals(const Portfolio& portfolio, const TotalsOptions& options) {
   TotalsOutcome outcome;
   outcome.Problem = ValidatePortfolio(portfolio);
   if (outcome.Problem) return outcome;
-  AddTotals(portfolio, kNoPlay, options, outcome.Totals);
-  for (int play = 0; play < static_cast<int>(portfolio.Plays.size()); ++play)
-    AddTotals(PlayPortfolio(portfolio, play), play, options, outcome.PlayTotals);
+  for (int curve = 1; curve <= 2; ++curve) {
+    const int beyond = TermBeyondAccuracy(portfolio, curve);
+    if (beyond >= 0) {
+      outcome.Problem = PortfolioProblem{PortfolioError::kBeyondAccuracy, beyond, -1};
+      return outcome;
+    }
+  }
+  std::vector<Portfolio> plays;
+  int totals = CurvesOf(portfolio);
+  for (int play = 0; play < static_cast<int>(portfolio.Plays.size()); ++play) {
+    plays.push_back(PlayPortfolio(portfolio, play));
+    totals += CurvesOf(plays.back());
+  }
+  TotalsCounter counter(options, totals);
+  auto refused = AddTotals(portfolio, kNoPlay, options, counter, outcome.Totals);
+  for (int play = 0; !refused && play < static_cast<int>(plays.size()); ++play)
+    refused = AddTotals(plays[static_cast<std::size_t>(play)], play, options, counter,
+                        outcome.PlayTotals);
+  if (refused) {
+    outcome.Problem = *refused;
+    outcome.Totals.clear();
+    outcome.PlayTotals.clear();
+  }
   return outcome;
 }
 

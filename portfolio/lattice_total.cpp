@@ -1,112 +1,209 @@
-// The lattice method: every term on one uniform lattice, the sums by FFT.
-#include <algorithm>  // for sort, max, min, upper_bound
-#include <cmath>      // for ceil, exp, fabs, sqrt
+// The lattice method: one product of every term's transform over a window
+// of the lattice that holds the total, at three steps h, 2h and 4h, read as
+// an error falling with the square of the step.
+#include <algorithm>  // for max, min, upper_bound
+#include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
 #include <cstdint>    // for int64_t
+#include <utility>    // for move
 #include <vector>     // for vector
 
 #include "portfolio/lattice_mass.h"
+#include "portfolio/lattice_transform.h"
 #include "portfolio/total_methods.h"
 
 namespace dorvak {
 
 namespace {
 
-// Mass the method may misplace in all (tails cut, trims), as a share of the
+// Mass the method may misplace in all (tails cut), as a share of the
 // smallest exceedance probability read: far below what moves a fractile by
 // the target.
 constexpr double kMisplacedShare = 1e-8;
-constexpr double kCoarseCells = 4096;
+// The chance left below the window, by a proven bound: wrapped to the
+// window's top, where the tilt raises it by 1e8, it stays far below what is read.
+constexpr double kBelowWindow = 1e-16;
+constexpr double kCoarseCells = 2048;
 constexpr double kCoarseCellsPerGap = 16;
 constexpr int kCoarsePasses = 4;
-// Room above the highest amount read, so that holding the sums at the top
+// Room above the highest amount read, so that holding the terms at the top
 // cell changes nothing that is read.
 constexpr double kTopMargin = 1.1;
-// About 64 MB a transform buffer at most.
-constexpr std::int64_t kMaxCells = std::int64_t{1} << 22;
+// About 32 MB a transform buffer at most; more is refused.
+constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 // The estimated error the passes aim below, as a share of the target, and
-// how many times the step may shrink to get there.
+// how many times the step may halve to get there (structure finer than a
+// cell, as a narrow term far above 0 or terms far below a cell near 0,
+// converges only as the step itself; each halving costs as much as all
+// the passes before it).
 constexpr double kErrorRoom = 0.5;
 constexpr double kSmallestGapOfSD = 0.01;
-constexpr int kRefinements = 3;
+constexpr int kRefinements = 8;
 
-struct LatticePass {
-  double step = 0;
-  std::int64_t top = 0;
-  LatticeMass mass;
+// Mean, variance and least value of a part of the total (a term, or a
+// play's sum), for the lower bound of the window.
+struct Spread {
+  double least = 0, mean = 0, variance = 0;
 };
 
-// Terms whose lognormal F05 spans fewer cells than this (of the step the
-// final pass is chosen at) are summed on a lattice this many times finer
-// first, and the sum put on the lattice: that takes most of the error of a
-// total of many small and large terms. The same terms are narrow in every
-// pass that is compared with another, so that the error still falls as the
-// square of the step.
-constexpr double kNarrowCells = 8;
-constexpr int kFineFactor = 2;
-
-LatticePass SumOnLattice(const Portfolio& portfolio, int curve, double step, std::int64_t top,
-                         double misplaced, double narrow_below, LatticeConvolver& convolver,
-                         LatticeConvolver& fine_convolver) {
-  double chances = 0;
-  std::size_t parts = 1;
-  for (const RiskedTerm& term : portfolio.Terms)
-    if (term.Curve == curve) {
-      chances += ChanceGivenPlay(portfolio, term);
-      ++parts;
-    }
-  const double tail = std::min(misplaced / (2 * chances), 0.25);
-  // Every sum of narrow terms adds one more sum (the coarsened one).
-  const double trim =
-      misplaced / (4 * static_cast<double>(2 * parts + 3 * portfolio.Plays.size() + 2));
-  convolver.Retarget(top, trim);
-  fine_convolver.Retarget(top * kFineFactor, trim);
-  const double fine_step = step / kFineFactor;
-  // The terms of one play, or the unplayed ones.
-  auto sum_of = [&](int play, bool& used) {
-    PairwiseSum wide(convolver);
-    PairwiseSum narrow(fine_convolver);
-    bool any_narrow = false;
-    used = false;
-    for (const RiskedTerm& term : portfolio.Terms) {
-      if (term.Curve != curve || term.Play != play) continue;
-      used = true;
-      const double q = ChanceGivenPlay(portfolio, term);
-      if (std::exp(term.Mu + 1.6448536269514722 * term.Sigma) < narrow_below) {
-        narrow.Push(AllocateRiskedTerm(q, term.Shift, term.Mu, term.Sigma, fine_step,
-                                       top * kFineFactor, tail));
-        any_narrow = true;
-      } else {
-        wide.Push(AllocateRiskedTerm(q, term.Shift, term.Mu, term.Sigma, step, top, tail));
-      }
-    }
-    if (any_narrow) wide.Push(Coarsen(narrow.Finish(), kFineFactor, top));
-    return wide.Finish();
-  };
-  PairwiseSum total(convolver);
-  bool used = false;
-  LatticeMass unplayed = sum_of(kNoPlay, used);
-  if (used) total.Push(std::move(unplayed));
-  for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p) {
-    LatticeMass works = sum_of(p, used);
-    if (!used) continue;
-    MixWithZero(works, portfolio.Plays[p].Chance);
-    total.Push(std::move(works));
+// The terms of one curve below each play: index play + 1, 0 for none.
+class PlayTree {
+ public:
+  PlayTree(const Portfolio& portfolio, int curve) : portfolio_(portfolio) {
+    const std::size_t nodes = portfolio.Plays.size() + 1;
+    terms_.resize(nodes);
+    plays_.resize(nodes);
+    used_.assign(nodes, false);
+    for (int i = 0; i < static_cast<int>(portfolio.Terms.size()); ++i)
+      if (portfolio.Terms[i].Curve == curve) terms_[Node(portfolio.Terms[i].Play)].push_back(i);
+    for (int p = 0; p < static_cast<int>(portfolio.Plays.size()); ++p)
+      plays_[Node(portfolio.Plays[p].Parent)].push_back(p);
+    // A play is used when a term of the curve lies below it; parents come first.
+    for (int p = static_cast<int>(portfolio.Plays.size()); p-- > 0;)
+      used_[Node(p)] = used_[Node(p)] || !terms_[Node(p)].empty();
+    for (int p = static_cast<int>(portfolio.Plays.size()); p-- > 0;)
+      if (used_[Node(p)] && portfolio.Plays[p].Parent != kNoPlay)
+        used_[Node(portfolio.Plays[p].Parent)] = true;
   }
-  return {step, top, total.Finish()};
-}
+  static std::size_t Node(int play) { return static_cast<std::size_t>(play + 1); }
+  const std::vector<int>& Terms(int play) const { return terms_[Node(play)]; }
+  const std::vector<int>& Plays(int play) const { return plays_[Node(play)]; }
+  bool Used(int play) const { return used_[Node(play)]; }
 
-// Reads the lattice as a distribution: the exceedance probability at the
-// middle between cells is the mass above, linear in between; from 0 to the
-// first middle it falls from the exact chance of a positive total.
+  Spread SpreadOfTerm(int i) const {
+    const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
+    const double q = ChanceGivenPlay(portfolio_, term);
+    const double s2 = term.Sigma * term.Sigma;
+    const double lognormal_mean = std::exp(term.Mu + s2 / 2);
+    const double mean = term.Shift + lognormal_mean;
+    return {q >= 1 ? term.Shift : 0, q * mean,
+            q * (lognormal_mean * lognormal_mean * std::expm1(s2) + (1 - q) * mean * mean)};
+  }
+  Spread SpreadBelow(int play) const {
+    Spread sum;
+    auto add = [&](const Spread& s) {
+      sum.least += s.least;
+      sum.mean += s.mean;
+      sum.variance += s.variance;
+    };
+    for (const int i : Terms(play)) add(SpreadOfTerm(i));
+    for (const int p : Plays(play))
+      if (Used(p)) add(SpreadOfPlay(p, portfolio_.Plays[static_cast<std::size_t>(p)].Chance));
+    return sum;
+  }
+  Spread SpreadOfPlay(int play, double chance) const {
+    const Spread works = SpreadBelow(play);
+    if (chance >= 1) return works;
+    return {0, chance * works.mean,
+            chance * works.variance + chance * (1 - chance) * works.mean * works.mean};
+  }
+
+  // Maurer's bound for a sum of independent non-negative parts: P(T <= E T - s)
+  // <= exp(-s^2 / (2 sum E[Y^2])), each part taken above its least value.
+  double LowerBound(int root, double root_chance) const {
+    if (root_chance < 1) return 0;
+    double least = 0, above = 0, squares = 0;
+    auto add = [&](const Spread& s) {
+      least += s.least;
+      above += s.mean - s.least;
+      squares += s.variance + (s.mean - s.least) * (s.mean - s.least);
+    };
+    for (const int i : Terms(root)) add(SpreadOfTerm(i));
+    for (const int p : Plays(root))
+      if (Used(p)) add(SpreadOfPlay(p, portfolio_.Plays[static_cast<std::size_t>(p)].Chance));
+    const double reach = std::sqrt(2 * std::log(1 / kBelowWindow) * squares);
+    return least + std::max(above - reach, 0.0);
+  }
+
+ private:
+  const Portfolio& portfolio_;
+  std::vector<std::vector<int>> terms_;
+  std::vector<std::vector<int>> plays_;
+  std::vector<bool> used_;
+};
+
+// One pass: the masses of the window's cells.
+struct LatticePass {
+  LatticeWindow window;
+  std::vector<double> mass;
+};
+
+class LatticeSummer {
+ public:
+  LatticeSummer(const Portfolio& portfolio, const PlayTree& tree, int root, double root_chance,
+                double tail, LatticeTransforms& transforms, const ProgressReport& progress)
+      : portfolio_(portfolio),
+        tree_(tree),
+        root_(root),
+        root_chance_(root_chance),
+        tail_(tail),
+        transforms_(transforms),
+        progress_(progress) {}
+
+  // Passes over windows of steps h, 2h, 4h ... (each of half the size of
+  // the one before): each term is allocated once, at h, and coarsened.
+  std::vector<LatticePass> Run(const std::vector<LatticeWindow>& windows) {
+    done_ = 0;
+    std::vector<Transform> sums = Below(root_, windows);
+    std::vector<LatticePass> passes;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (root_ != kNoPlay) {
+        Transform played = LatticeTransforms::One(windows[i]);
+        MultiplyPlay(root_chance_, sums[i], played);
+        sums[i] = std::move(played);
+      }
+      passes.push_back({windows[i], transforms_.Masses(windows[i], sums[i])});
+    }
+    return passes;
+  }
+
+ private:
+  std::vector<Transform> Below(int play, const std::vector<LatticeWindow>& windows) {
+    std::vector<Transform> products;
+    for (const LatticeWindow& window : windows) products.push_back(LatticeTransforms::One(window));
+    for (const int i : tree_.Terms(play)) {
+      const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
+      const double q = ChanceGivenPlay(portfolio_, term);
+      LatticeAllocation success = AllocateSuccess(term.Shift, term.Mu, term.Sigma, windows[0].Step,
+                                                  windows[0].Top(), tail_);
+      for (std::size_t w = 0; w < windows.size(); ++w) {
+        if (w > 0) success = Coarsened(success, windows[w - 1].Step, windows[w].Top());
+        transforms_.MultiplyTerm(windows[w], q, success, products[w]);
+      }
+      if ((++done_ & 255) == 0) progress_(done_);
+    }
+    for (const int p : tree_.Plays(play)) {
+      if (!tree_.Used(p)) continue;
+      const std::vector<Transform> works = Below(p, windows);
+      const double chance = portfolio_.Plays[static_cast<std::size_t>(p)].Chance;
+      for (std::size_t w = 0; w < windows.size(); ++w) MultiplyPlay(chance, works[w], products[w]);
+    }
+    return products;
+  }
+
+  const Portfolio& portfolio_;
+  const PlayTree& tree_;
+  int root_;
+  double root_chance_;
+  double tail_;
+  LatticeTransforms& transforms_;
+  const ProgressReport& progress_;
+  std::size_t done_ = 0;
+};
+
+// Reads a pass as a distribution: the exceedance probability at the middle
+// between cells is the mass above (one less the mass below, summed from the
+// window's bottom, where nothing has wrapped but what the tilt damped),
+// linear in between; from 0 to the first middle it falls from the exact
+// chance of a positive total.
 class LatticeReader {
  public:
   LatticeReader(const LatticePass& pass, double p_any) : pass_(pass), p_any_(p_any) {
-    const std::vector<double>& m = pass.mass.Mass;
+    const std::vector<double>& m = pass.mass;
     above_.assign(m.size(), 0.0);
-    double sum = 0;
-    for (std::size_t i = m.size(); i-- > 0;) {
-      above_[i] = sum;
-      sum += m[i];
+    double below = 0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+      below += m[i];
+      above_[i] = 1 - below;
     }
     // The kernels that keep the variance leave small negative masses; the
     // exceedance read must not rise.
@@ -118,15 +215,15 @@ class LatticeReader {
     const auto it = std::upper_bound(above_.begin(), above_.end(), p,
                                      [](double value, double a) { return a <= value; });
     const std::size_t i = static_cast<std::size_t>(it - above_.begin());
-    const double h = pass_.step;
-    const double offset = static_cast<double>(pass_.mass.Offset);
+    const double h = pass_.window.Step;
+    const double offset = static_cast<double>(pass_.window.Bottom);
     if (i >= above_.size()) return (offset + static_cast<double>(above_.size())) * h;
     const double x1 = (offset + static_cast<double>(i) + 0.5) * h;
     double x0, s0;
     if (i > 0) {
       x0 = x1 - h;
       s0 = above_[i - 1];
-    } else if (pass_.mass.Offset == 0) {
+    } else if (pass_.window.Bottom == 0) {
       x0 = 0;
       s0 = p_any_;
     } else {
@@ -141,18 +238,17 @@ class LatticeReader {
   // The peak of the density of a positive total: the heaviest cell (the
   // mass at 0 taken out), refined by a parabola, where it is not an end.
   std::optional<double> Mode() const {
-    std::vector<double> m = pass_.mass.Mass;
-    if (pass_.mass.Offset == 0) m[0] -= 1 - p_any_;
-    const std::size_t top_index = static_cast<std::size_t>(pass_.top - pass_.mass.Offset);
+    std::vector<double> m = pass_.mass;
+    if (pass_.window.Bottom == 0) m[0] -= 1 - p_any_;
     std::size_t best = 0;
-    for (std::size_t i = 1; i < m.size() && i < top_index; ++i)
+    for (std::size_t i = 1; i + 1 < m.size(); ++i)
       if (m[i] > m[best]) best = i;
-    if (best == 0 || best + 1 >= m.size() || best + 1 >= top_index) return std::nullopt;
+    if (best == 0 || best + 1 >= m.size()) return std::nullopt;
     const double curvature = m[best - 1] - 2 * m[best] + m[best + 1];
     double shift = 0;
     if (curvature < 0) shift = 0.5 * (m[best - 1] - m[best + 1]) / curvature;
-    return (static_cast<double>(pass_.mass.Offset + static_cast<std::int64_t>(best)) + shift) *
-           pass_.step;
+    return (static_cast<double>(pass_.window.Bottom + static_cast<std::int64_t>(best)) + shift) *
+           pass_.window.Step;
   }
 
  private:
@@ -167,8 +263,8 @@ TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoment
   const LatticeReader reader(pass, moments.PAny);
   FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p); });
   total.Mode = reader.Mode();
-  total.Step = pass.step;
-  total.Cells = pass.mass.Mass.size();
+  total.Step = pass.window.Step;
+  total.Cells = pass.mass.size();
   return total;
 }
 
@@ -200,73 +296,147 @@ double HighestRead(const TotalEstimates& total) {
   return high;
 }
 
-double LargestChange(const TotalEstimates& fine, const TotalEstimates& coarse, double sd) {
-  double change = 0;
-  auto compare = [&](double a, double b) {
-    const double scale = std::max(std::fabs(a), 0.1 * sd);
-    if (scale > 0) change = std::max(change, std::fabs(a - b) / scale);
-  };
-  for (int j = 0; j < kFractiles; ++j) {
-    compare(fine.UncondF[j], coarse.UncondF[j]);
-    compare(fine.CondF[j], coarse.CondF[j]);
+// Three passes at h, 2h and 4h, amount by amount: where the two changes fall
+// as the square of the step, the extrapolation (4 F_h - F_2h) / 3 and an
+// error from what is left of it; elsewhere F_h and its change against 2h
+// taken as an error of the order seen. Relative to the amount, or to a
+// tenth of the SD below it.
+class Extrapolation {
+ public:
+  explicit Extrapolation(double sd) : sd_(sd) {}
+  double Of(double fine, double mid, double coarse) {
+    const double scale = std::max(std::fabs(fine), 0.1 * sd_);
+    if (!(scale > 0)) return fine;
+    const double d1 = fine - mid;
+    const double d2 = mid - coarse;
+    double value = fine;
+    double error;
+    if (std::fabs(d1) <= 1e-12 * scale) {
+      error = std::max(std::fabs(d1), std::fabs(d2) / 4);
+    } else {
+      const double ratio = d2 / d1;
+      if (ratio >= 2.5 && ratio <= 6.5) {
+        value = fine + d1 / 3;
+        error = std::max(std::fabs(4 * d1 - d2) / 21, std::fabs(d1) / 10);
+      } else {
+        // Where the cells cut through a term's body or an atom the changes
+        // wander with where the amount falls in its cell.
+        error = std::max(std::fabs(d1), std::fabs(d2) / 4) / 2;
+      }
+    }
+    worst_ = std::max(worst_, error / scale);
+    return value;
   }
-  for (int k = 0; k < kCurvePoints; ++k) compare(fine.CurveX[k], coarse.CurveX[k]);
-  return change;
+  double Worst() const { return worst_; }
+
+ private:
+  double sd_;
+  double worst_ = 0;
+};
+
+TotalEstimates Extrapolated(const TotalEstimates& h, const TotalEstimates& h2,
+                            const TotalEstimates& h4) {
+  TotalEstimates out = h;
+  Extrapolation e(h.SD);
+  for (int j = 0; j < kFractiles; ++j) {
+    if (h.UncondF[j] > 0 && h2.UncondF[j] > 0 && h4.UncondF[j] > 0)
+      out.UncondF[j] = e.Of(h.UncondF[j], h2.UncondF[j], h4.UncondF[j]);
+    out.CondF[j] = e.Of(h.CondF[j], h2.CondF[j], h4.CondF[j]);
+  }
+  out.UncondMedian = out.UncondF[3];
+  out.CondMedian = out.CondF[3];
+  for (int k = 0; k < kCurvePoints; ++k) out.CurveX[k] = e.Of(h.CurveX[k], h2.CurveX[k], h4.CurveX[k]);
+  // Points that repeat the one before stay repeats; the curve never falls.
+  for (int k = 1; k < kCurvePoints; ++k) {
+    if (h.CurveX[k] == h.CurveX[k - 1] && h.CurveProb[k] == h.CurveProb[k - 1])
+      out.CurveX[k] = out.CurveX[k - 1];
+    out.CurveX[k] = std::max(out.CurveX[k], out.CurveX[k - 1]);
+  }
+  out.EstimatedError = e.Worst();
+  return out;
 }
 
-std::int64_t CellsTo(double amount, double step) {
-  return static_cast<std::int64_t>(std::ceil(amount / step));
+// The term that stretches the lattice most: the widest.
+int WidestTerm(const Portfolio& portfolio, int curve) {
+  int widest = -1;
+  for (int i = 0; i < static_cast<int>(portfolio.Terms.size()); ++i) {
+    const RiskedTerm& t = portfolio.Terms[static_cast<std::size_t>(i)];
+    if (t.Curve == curve &&
+        (widest < 0 || t.Sigma > portfolio.Terms[static_cast<std::size_t>(widest)].Sigma))
+      widest = i;
+  }
+  return widest;
 }
 
 }  // namespace
 
-TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
-                            const TotalsOptions& options) {
+LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
+                            const TotalMoments& moments, const TotalsOptions& options,
+                            const ProgressReport& progress) {
+  const PlayTree tree(portfolio, curve);
+  const double root_chance = play == kNoPlay ? 1 : ChainChance(portfolio, play);
   const double lowest = LevelsFor(moments.PAny).Lowest;
   const double misplaced = kMisplacedShare * lowest;
+  double chances = 0;
+  for (const RiskedTerm& term : portfolio.Terms)
+    if (term.Curve == curve) chances += ChanceGivenPlay(portfolio, term);
+  const double tail = std::min(misplaced / (2 * chances), 0.25);
+  const double low = tree.LowerBound(play, root_chance);
+  LatticeTransforms transforms;
+  LatticeSummer summer(portfolio, tree, play, root_chance, tail, transforms, progress);
+  const PortfolioProblem too_wide{PortfolioError::kBeyondAccuracy, WidestTerm(portfolio, curve), -1};
+
   // Cantelli's bound: no more than the lowest level read lies above this.
   double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
-  double step = high / kCoarseCells;
-  LatticeConvolver convolver(0, 0);
-  LatticeConvolver fine_convolver(0, 0);
+  double step = (high - low) / kCoarseCells;
+  auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
+  auto pass_at = [&](double h, std::size_t size) {
+    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments);
+  };
+  // Three passes at h, 2h and 4h.
+  auto passes_at = [&](double h, std::size_t size) {
+    std::vector<TotalEstimates> out;
+    for (const LatticePass& pass : summer.Run({WindowFor(low, h, size), WindowFor(low, 2 * h, size / 2),
+                                               WindowFor(low, 4 * h, size / 4)}))
+      out.push_back(EstimatesOf(pass, curve, moments));
+    return out;
+  };
   TotalEstimates coarse;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
-    coarse = EstimatesOf(SumOnLattice(portfolio, curve, step, CellsTo(high, step), misplaced,
-                                      kNarrowCells * step, convolver, fine_convolver),
-                         curve, moments);
+    const double cells = cells_for(step);
+    if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
+    coarse = pass_at(step, TransformSizeAtLeast(static_cast<std::size_t>(cells)));
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
     if (wanted >= step) break;
     step = wanted / 2;
   }
   step = StepFor(coarse, options.CellsPerGap);
-  const double narrow_below = kNarrowCells * step;
-  auto run = [&](double h) {
-    if (CellsTo(high, h) > kMaxCells) h = high / static_cast<double>(kMaxCells);
-    return EstimatesOf(SumOnLattice(portfolio, curve, h, CellsTo(high, h), misplaced, narrow_below,
-                                    convolver, fine_convolver),
-                       curve, moments);
+  if (!(step > 0)) return too_wide;
+  // The sizes of the three passes, each twice the next, so that their plans
+  // are shared with the passes of a finer step.
+  auto size_at = [&](double h) -> std::size_t {
+    const double cells = cells_for(4 * h) + 1;
+    if (!(cells * 4 <= static_cast<double>(kMaxCells))) return 0;
+    return 4 * TransformSizeAtLeast(static_cast<std::size_t>(cells));
   };
-  TotalEstimates total = run(step);
-  if (!options.EstimateError) return total;
-  // The error falls as the square of the step: a change of c against the
-  // step doubled means an error of about c / 3. Where that is above the
-  // target, the step shrinks to meet it with room, a few times at most.
-  for (int refinement = 0;; ++refinement) {
-    const TotalEstimates check = run(2 * total.Step);
-    total.EstimatedError = LargestChange(total, check, moments.SD) / 3;
-    if (total.EstimatedError <= kTargetRelativeError * kErrorRoom ||
-        refinement == kRefinements || CellsTo(high, total.Step) >= kMaxCells)
-      break;
-    const double shrink = std::sqrt(kTargetRelativeError * kErrorRoom / total.EstimatedError);
-    const TotalEstimates finer = run(total.Step * std::max(shrink * 0.9, 0.25));
-    // The coarser of the two passes checks the finer: reuse it.
-    const double change = LargestChange(finer, total, moments.SD);
-    const double ratio = total.Step / finer.Step;
-    total = finer;
-    total.EstimatedError = change / (ratio * ratio - 1);
+  std::size_t size = size_at(step);
+  if (size == 0) return too_wide;
+  if (!options.EstimateError) return pass_at(step, size);
+  std::vector<TotalEstimates> three = passes_at(step, size);
+  TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
+  for (int refinement = 0; refinement < kRefinements; ++refinement) {
     if (total.EstimatedError <= kTargetRelativeError * kErrorRoom) break;
+    if (size * 2 > kMaxCells) break;
+    // Halving the step: the passes at 2h and 4h are those at h and 2h.
+    step /= 2;
+    size *= 2;
+    TotalEstimates fine = pass_at(step, size);
+    three = {std::move(fine), std::move(three[0]), std::move(three[1])};
+    total = Extrapolated(three[0], three[1], three[2]);
   }
+  // Only a lattice that would not fit leaves the error above the target.
+  if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
   return total;
 }
 

@@ -29,7 +29,7 @@ void ForEachSuccess(std::uint64_t count, double q, std::mt19937_64& random, Visi
 }  // namespace
 
 TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
-                               const TotalsOptions& options) {
+                               const TotalsOptions& options, const ProgressReport& progress) {
   const std::uint64_t n = std::max<std::uint64_t>(options.Samples, 1);
   // One stream per curve, so total 2 does not depend on total 1.
   std::mt19937_64 random(options.Seed * 2 + static_cast<std::uint64_t>(curve));
@@ -85,6 +85,9 @@ TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const Tota
         if (!cut || size >= minimum) into[i] += size;
       });
     }
+    // As a share of the terms, as the lattice tells it.
+    progress(static_cast<std::size_t>(static_cast<double>(moments.Prospects) *
+                                      static_cast<double>(first + count) / static_cast<double>(n)));
   }
   // Zeros first, then the positive totals in order.
   const auto positive = std::partition(totals.begin(), totals.end(), [](double t) { return t <= 0; });

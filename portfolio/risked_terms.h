@@ -68,6 +68,7 @@ enum class PortfolioError {
   kBadCurve,              // curve not 1 or 2
   kBadLognormal,          // Sigma not positive, or Mu, Sigma or Shift not finite
   kNegativeShift,         // the total is taken as 0 when nothing succeeds
+  kBeyondAccuracy,        // amounts or a spread too wide for a total held to its accuracy
 };
 
 // What is wrong and where: Term and Play are indices, -1 where they do not apply.

@@ -1,6 +1,10 @@
 // The two ways of computing a total's distribution (see totals.h).
 #pragma once
 
+#include <cstddef>     // for size_t
+#include <functional>  // for function
+#include <variant>     // for variant
+
 #include "portfolio/totals.h"
 
 namespace dorvak {
@@ -17,10 +21,22 @@ struct ExceedanceLevels {
 };
 ExceedanceLevels LevelsFor(double p_any);
 
-TotalEstimates LatticeTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
-                            const TotalsOptions& options);
+// Told how many terms of the current pass (or draw) are done.
+using ProgressReport = std::function<void(std::size_t terms_done)>;
+
+// A term whose moments do not fit a double (an amount or a spread too wide
+// for any total to be held to its accuracy), or -1.
+int TermBeyondAccuracy(const Portfolio& portfolio, int curve);
+
+// The total of one curve's terms below play (kNoPlay: all of them); a play's
+// total counts its chance and its enclosing plays'. Refused (kBeyondAccuracy)
+// when the lattice it needs would not fit.
+using LatticeOutcome = std::variant<TotalEstimates, PortfolioProblem>;
+LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
+                            const TotalMoments& moments, const TotalsOptions& options,
+                            const ProgressReport& progress);
 TotalEstimates MonteCarloTotal(const Portfolio& portfolio, int curve, const TotalMoments& moments,
-                               const TotalsOptions& options);
+                               const TotalsOptions& options, const ProgressReport& progress);
 
 // Fills the fractiles and curve of an estimate from a quantile function
 // (exceedance probability -> amount) and the moments.

@@ -68,6 +68,16 @@ inline constexpr double kTargetRelativeError = 1e-4;
 
 enum class TotalsMethod { kLattice, kMonteCarlo };
 
+// Told how a long computation goes, from the thread that computes; a
+// command line draws it. Totals count from 1; share is of the current pass
+// of the lattice, or of the terms drawn for every sample.
+class TotalsProgress {
+ public:
+  virtual ~TotalsProgress() = default;
+  virtual void Summing(int total, int totals, double share) = 0;
+  virtual void Sampling(int total, int totals, double share, std::uint64_t samples) = 0;
+};
+
 struct TotalsOptions {
   TotalsMethod Method = TotalsMethod::kLattice;
   // Lattice: cells in the smallest gap between neighbouring fractiles (a gap
@@ -77,6 +87,7 @@ struct TotalsOptions {
   // Monte Carlo.
   std::uint64_t Samples = 10'000'000;
   std::uint64_t Seed = 1;
+  TotalsProgress* Progress = nullptr;  // none: nothing is told
 };
 
 struct TotalsOutcome {

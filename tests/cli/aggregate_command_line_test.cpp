@@ -101,7 +101,7 @@ TEST(AggregateCommandLine, OptionsOutOfPlaceGiveOneLineNamingTheFault) {
       {{"--aggregate", "A", "--mp", "joint"}, "--mp needs marginal or given-play"},
       {{"--aggregate", "A", "--samples", "100"}, "go with --method montecarlo"},
       {{"--aggregate", "A", "--print", "--format", "csv"}, "--format and --points go with"},
-      {{"--aggregate", "A", "--output", "t.ps"}, "--output, --pdf and --quiet go with --print"},
+      {{"--aggregate", "A", "--output", "t.ps"}, "--output and --pdf go with --print"},
       {{"--aggregate", "A", "--print", "--show"}, "give only one of --print, --graph and --show"},
       {{"--aggregate", "A", "--estimates"}, "give only one of"},
       {{"--aggregate", "A", "--format", "jsonl"}, "--format text, csv or json"},

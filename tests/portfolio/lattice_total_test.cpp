@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>  // for max
-#include <cmath>      // for ceil, fabs
+#include <cmath>      // for ceil, exp, fabs
+#include <random>     // for mt19937_64, uniform_real_distribution
 #include <string>     // for string
 
 #include "model/lognormal_fit.h"
@@ -61,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"TenInTwoPlaysGivenPlay", TenInTwoPlaysGivenPlay()},
                     Case{"VeryUnequalSizes", VeryUnequalSizes()}, Case{"TinyChances", TinyChances()},
                     Case{"LongTailBesideSmallOnes", LongTailBesideSmallOnes()},
-                    Case{"Thousand", Thousand()}),
+                    Case{"Thousand", Thousand()}, Case{"NarrowOneAtTheTop", NarrowOneAtTheTop()},
+                    Case{"ManyPlays", ManyPlays()}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
 
 TEST(LatticeTotal, APlayOfChanceOneIsTheSameFilesUnplayed) {
@@ -116,6 +118,167 @@ TEST(LatticeTotal, CurveIsLaidOutAsAFilesCurve) {
     EXPECT_EQ(total.CurveProb[k], total.CurveProb[9]);
   }
   for (int j = 0; j < kFractiles; ++j) EXPECT_EQ(total.UncondF[j], 0);
+}
+
+}  // namespace
+}  // namespace dorvak
+
+namespace dorvak {
+namespace {
+
+using namespace portfolio_cases;
+
+// Inputs that once hung the engine or aborted it: each ends, with a total
+// that agrees with the fine reference, or with a refusal naming the term.
+struct HardCase {
+  std::string name;
+  Portfolio portfolio;
+  int refused_term;  // -1: a total is expected
+};
+
+Portfolio ManyBesideATinyOne() {
+  Portfolio p;
+  const double f95s[] = {100, 800, 2000, 5000};
+  for (int i = 0; i < 999; ++i) p.Terms.push_back(Term(f95s[i % 4], 20 * f95s[i % 4], 0.3));
+  p.Terms.push_back(Term(0.01, 0.02, 0.5));
+  return p;
+}
+
+// A thousand files of random amounts from forty kinds, and four tiny ones.
+// (The reference rounds every term to its nearest cell, so a term below
+// its cell loses its mean there: a few tiny ones keep that below the
+// tolerance.)
+Portfolio ThousandRandom() {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<RiskedTerm> kinds;
+  for (int k = 0; k < 40; ++k) {
+    const double f05 = std::exp(1 + 7 * u(random));
+    const double f95 = f05 / (2 + 60 * u(random));
+    kinds.push_back(Term(f95, f05, 0.02 + 0.9 * u(random), k % 3 ? 0 : f95 / 2));
+  }
+  Portfolio p;
+  for (int i = 0; i < 996; ++i) p.Terms.push_back(kinds[static_cast<std::size_t>(i % 40)]);
+  for (int i = 0; i < 4; ++i) p.Terms.push_back(Term(0.002 * (i + 1), 0.01 * (i + 1), 0.5));
+  return p;
+}
+
+Portfolio Beside(RiskedTerm extreme) {
+  return {{Term(10, 100, 0.8), extreme}, {}, MpReading::kMarginal};
+}
+
+class HardInputs : public testing::TestWithParam<HardCase> {};
+
+TEST_P(HardInputs, EndWithATotalOrARefusal) {
+  const HardCase& c = GetParam();
+  const TotalsOutcome out = ComputeTotals(c.portfolio, {});
+  if (c.refused_term >= 0) {
+    ASSERT_TRUE(out.Problem);
+    EXPECT_EQ(out.Problem->Error, PortfolioError::kBeyondAccuracy);
+    EXPECT_EQ(out.Problem->Term, c.refused_term);
+    EXPECT_TRUE(out.Totals.empty());
+    return;
+  }
+  ASSERT_FALSE(out.Problem);
+  const TotalEstimates& total = out.Totals.at(0);
+  EXPECT_LE(total.EstimatedError, kTargetRelativeError);
+  double highest = total.CondF.back();
+  for (const double x : total.CurveX) highest = std::max(highest, x);
+  // Finer than for the other cases: many terms only a few of its cells wide
+  // move the reference's own fractiles by its rounding.
+  const double h = std::max(std::min(total.Step / 16, highest / 262144), 1.3 * highest / (1 << 21));
+  const FineReference reference(c.portfolio, 1, h, static_cast<long>(std::ceil(1.3 * highest / h)));
+  for (int j = 0; j < kFractiles; ++j) {
+    const double want = reference.Quantile(FractileProbs[j] * total.PAny);
+    EXPECT_NEAR(total.CondF[j], want, std::max(kRelative * want, kNearZeroOfSD * total.SD)) << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Totals, HardInputs,
+    testing::Values(
+        HardCase{"ManyBesideATinyOne", ManyBesideATinyOne(), -1},
+        HardCase{"ThousandRandom", ThousandRandom(), -1},
+        HardCase{"HugeShiftBesideAnOrdinaryFile", Beside(Term(1.0000001e37, 1.1e37, 0.5, 1e37)), -1},
+        HardCase{"TinyAmountsBesideAnOrdinaryFile", Beside(Term(1e-38, 1e-37, 0.5)), -1},
+        HardCase{"SpreadTooWide", {{Term(12, 1.7e38, 1)}, {}, MpReading::kMarginal}, 0},
+        HardCase{"SpreadTooWideBesideAnOrdinaryFile", Beside(Term(12, 1.7e38, 0.5)), 1},
+        HardCase{"SixtyDecades", Beside(Term(1e-30, 1e30, 0.5)), 1}),
+    [](const testing::TestParamInfo<HardCase>& param) { return param.param.name; });
+
+// One file's total is that file: its fractiles from the closed form.
+struct OneFile {
+  std::string name;
+  CurveSpec file;
+};
+
+class OneFileTotal : public testing::TestWithParam<OneFile> {};
+
+TEST_P(OneFileTotal, IsItsClosedForm) {
+  const CurveSpec& file = GetParam().file;
+  const RiskedTerm term = TermFromCurve(file);
+  const TotalEstimates total = LatticeTotal({{term}, {}, MpReading::kMarginal});
+  EXPECT_DOUBLE_EQ(total.PAny, file.MP);
+  auto quantile = [&](double p) {  // P(X > x) = p for the file's success
+    return file.Shift + std::exp(term.Mu + term.Sigma * NormalQuantileForTest(p));
+  };
+  for (int j = 0; j < kFractiles; ++j) {
+    const double p = FractileProbs[j];
+    const double cond = quantile(p);
+    EXPECT_NEAR(total.CondF[j], cond, kRelative * cond) << "conditional F" << j;
+    const double uncond = p < file.MP ? quantile(p / file.MP) : 0;
+    EXPECT_NEAR(total.UncondF[j], uncond, kRelative * uncond) << "F" << j;
+  }
+  // The peak of the success's density, as the file's own conditional mode,
+  // whether or not the file may fail.
+  ASSERT_TRUE(total.Mode);
+  const double mode = file.Shift + std::exp(term.Mu - term.Sigma * term.Sigma);
+  EXPECT_NEAR(*total.Mode, mode, 1e-2 * mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, OneFileTotal,
+                         testing::Values(OneFile{"SampleTwoCurveTwo", {20, 400, 0.6, 2}},
+                                         OneFile{"SampleTwoCurveOne", {5, 80, 1, 0}},
+                                         OneFile{"UnlikelyAndNarrow", {90, 110, 0.3, 0}},
+                                         OneFile{"ShiftedAndWide", {301, 5000, 0.05, 300}}),
+                         [](const testing::TestParamInfo<OneFile>& param) { return param.param.name; });
+
+TEST(LatticeTotal, ATotalIsZeroExactlyWhenNothingSucceeds) {
+  // A certain file in a play of chance 0.4: the total is 0 with chance 0.6
+  // and otherwise the file, so its median is 0 and its F25 the file's median.
+  Portfolio p;
+  p.Plays = Plays({0.4});
+  p.Terms.push_back(Term(10, 100, 0.4, 0, 0));
+  const TotalEstimates total = LatticeTotal(p);
+  EXPECT_NEAR(total.PAny, 0.4, 1e-15);
+  EXPECT_EQ(total.UncondF[3], 0);
+  const double median = std::exp(p.Terms[0].Mu + p.Terms[0].Sigma * NormalQuantileForTest(0.25 / 0.4));
+  EXPECT_NEAR(total.UncondF[4], median, kRelative * median);
+  EXPECT_NEAR(total.CondMedian, std::exp(p.Terms[0].Mu), kRelative * std::exp(p.Terms[0].Mu));
+}
+
+}  // namespace
+}  // namespace dorvak
+
+namespace dorvak {
+namespace {
+
+using namespace portfolio_cases;
+
+TEST(LatticeTotal, AStructureOfNoEffectChangesNothing) {
+  // One play of chance 1 around every file, sizes independent, no minimum.
+  const Portfolio plain = Thousand();
+  Portfolio wrapped = plain;
+  wrapped.Plays.insert(wrapped.Plays.begin(), Plays({1.0})[0]);
+  for (std::size_t p = 1; p < wrapped.Plays.size(); ++p) wrapped.Plays[p].Parent = 0;
+  for (RiskedTerm& term : wrapped.Terms) term.Play = term.Play == kNoPlay ? 0 : term.Play + 1;
+  const TotalEstimates a = LatticeTotal(plain);
+  const TotalEstimates b = LatticeTotal(wrapped);
+  for (int j = 0; j < kFractiles; ++j) {
+    EXPECT_NEAR(b.UncondF[j], a.UncondF[j], 1e-9 * a.UncondF[j]) << j;
+    EXPECT_NEAR(b.CondF[j], a.CondF[j], 1e-9 * a.CondF[j]) << j;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) EXPECT_NEAR(b.CurveX[k], a.CurveX[k], 1e-9 * a.CurveX[k]) << k;
 }
 
 }  // namespace

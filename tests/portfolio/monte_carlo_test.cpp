@@ -107,5 +107,27 @@ TEST(MonteCarloMethod, IsReproducibleBySeedAndAgreesWithTheLattice) {
   EXPECT_EQ(a.Mean, lattice.Mean);  // the moments are the exact ones either way
 }
 
+TEST(MonteCarloMethod, DrawsEachCurveApart) {
+  // The same files on both curves: drawn from one stream the two totals
+  // would be the same samples and give the same fractiles.
+  Portfolio p = TwoProspects();
+  for (RiskedTerm term : TwoProspects().Terms) {
+    term.Curve = 2;
+    p.Terms.push_back(term);
+  }
+  TotalsOptions options;
+  options.Method = TotalsMethod::kMonteCarlo;
+  options.Samples = 100'000;
+  const TotalsOutcome out = ComputeTotals(p, options);
+  ASSERT_EQ(out.Totals.size(), 2u);
+  for (int j = 0; j < kFractiles; ++j) {
+    EXPECT_NE(out.Totals[0].CondF[j], out.Totals[1].CondF[j]) << j;
+    // Independent estimates of one fractile: within their noise.
+    EXPECT_NEAR(out.Totals[0].CondF[j], out.Totals[1].CondF[j],
+                10 * out.Totals[0].EstimatedError * out.Totals[0].CondF[j])
+        << j;
+  }
+}
+
 }  // namespace
 }  // namespace dorvak

@@ -111,6 +111,37 @@ inline Portfolio Thousand(double mp_scale = 1) {
   return p;
 }
 
+// A certain small file and an unlikely narrow one far above it: the
+// highest amounts read lie in the narrow one, at the top of the lattice.
+inline Portfolio NarrowOneAtTheTop() {
+  return {{Term(1, 10, 1), Term(1000, 1100, 0.2)}, {}, MpReading::kMarginal};
+}
+
+// 2,500 files of five kinds in 40 plays of 50 (the rest unplayed), MP read
+// as the chance given the play.
+inline Portfolio ManyPlays() {
+  Portfolio p;
+  p.Reading = MpReading::kGivenPlay;
+  for (int k = 0; k < 40; ++k) p.Plays.push_back(Plays({0.3 + 0.015 * k})[0]);
+  const double kinds[5][4] = {{5, 60, 0.3, 0}, {20, 400, 0.15, 1}, {1, 10, 0.45, 0},
+                              {50, 900, 0.08, 10}, {0.5, 3, 0.7, 0}};
+  for (int i = 0; i < 2500; ++i) {
+    const double* k = kinds[i % 5];
+    p.Terms.push_back(Term(k[0], k[1], k[2], k[3], i < 2000 ? i / 50 : dorvak::kNoPlay));
+  }
+  return p;
+}
+
+// z with P(Z > z) = p, by bisection on erfc: independent of the engine's.
+inline double NormalQuantileForTest(double p) {
+  double lo = -40, hi = 40;
+  for (int i = 0; i < 200; ++i) {
+    const double mid = (lo + hi) / 2;
+    (0.5 * std::erfc(mid / std::sqrt(2.0)) > p ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
 // The total on a lattice of step h by rounding each term to its nearest
 // cell (mass between the middles), every term held at cell top (which
 // keeps P(total > x) for x below top h), one transform per kind of term
