@@ -72,30 +72,31 @@ int CurvesOf(const Portfolio& portfolio) {
   return int{curve[0]} + int{curve[1]};
 }
 
-// The totals of one portfolio, curve 1 before curve 2, each marked as the
-// total of the given play (kNoPlay: the portfolio's own); a refusal of the
-// lattice's instead.
-std::optional<PortfolioProblem> AddTotals(const Portfolio& portfolio, int play,
+// The totals of the files below play (kNoPlay: all of them), curve 1 before
+// curve 2, each marked as that play's; own is the play's own portfolio
+// (PlayPortfolio). A refusal of the lattice's instead, naming a term of the
+// whole portfolio.
+std::optional<PortfolioProblem> AddTotals(const Portfolio& whole, int play, const Portfolio& own,
                                           const TotalsOptions& options, TotalsCounter& counter,
                                           std::vector<TotalEstimates>& into) {
   for (int curve = 1; curve <= 2; ++curve) {
-    const TotalMoments moments = ExactMoments(portfolio, curve);
+    const TotalMoments moments = ExactMoments(own, curve);
     if (moments.Prospects == 0) continue;
-    TotalsOptions own = options;
+    TotalsOptions drawn = options;
     // A play's samples are drawn apart from the portfolio's.
-    if (play != kNoPlay) own.Seed = PlaySeed(options.Seed, play);
+    if (play != kNoPlay) drawn.Seed = PlaySeed(options.Seed, play);
     const ProgressReport progress = counter.Next(moments);
     TotalEstimates total;
     if (options.Method == TotalsMethod::kLattice) {
-      auto outcome = LatticeTotal(portfolio, curve, kNoPlay, moments, own, progress);
+      auto outcome = LatticeTotal(whole, curve, play, moments, options, progress);
       if (const auto* problem = std::get_if<PortfolioProblem>(&outcome)) return *problem;
       total = std::get<TotalEstimates>(std::move(outcome));
     } else {
-      total = MonteCarloTotal(portfolio, curve, moments, own, progress);
+      total = MonteCarloTotal(own, curve, moments, drawn, progress);
     }
     total.Curve = curve;
     total.Play = play;
-    total.Successes = SuccessLaw(portfolio, curve);
+    total.Successes = SuccessLaw(own, curve);
     into.push_back(std::move(total));
   }
   return std::nullopt;
@@ -150,9 +151,9 @@ TotalsOutcome ComputeTotals(const Portfolio& portfolio, const TotalsOptions& opt
     totals += CurvesOf(plays.back());
   }
   TotalsCounter counter(options, totals);
-  auto refused = AddTotals(portfolio, kNoPlay, options, counter, outcome.Totals);
+  auto refused = AddTotals(portfolio, kNoPlay, portfolio, options, counter, outcome.Totals);
   for (int play = 0; !refused && play < static_cast<int>(plays.size()); ++play)
-    refused = AddTotals(plays[static_cast<std::size_t>(play)], play, options, counter,
+    refused = AddTotals(portfolio, play, plays[static_cast<std::size_t>(play)], options, counter,
                         outcome.PlayTotals);
   if (refused) {
     outcome.Problem = *refused;
