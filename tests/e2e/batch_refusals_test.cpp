@@ -48,7 +48,7 @@ class BatchRefusals : public testing::TestWithParam<Refusal>,
   }
 };
 
-TEST_P(BatchRefusals, SaysWhereAndWhatToDoOnOneLine) {
+TEST_P(BatchRefusals, SaysWhereAndHowToMendItOnOneLine) {
   const Refusal& c = GetParam();
   const ProgramResult run = RunDv927(c.args);
   EXPECT_EQ(run.exit_code, c.exit_code);
