@@ -37,14 +37,15 @@ struct CountLaw {
   std::vector<double> Mass{1.0};
 };
 
-// Drops cells at the two ends, the lighter end first, while what is dropped
-// stays within budget.
-void Trim(CountLaw& law, double budget) {
-  std::size_t low = 0, high = law.Mass.size();
+// Narrows the window [low, high) of mass by cells at its two ends, the
+// lighter end first, while what is dropped stays within budget; one cell
+// is always kept.
+void NarrowEnds(const std::vector<double>& mass, std::size_t& low, std::size_t& high,
+                double budget) {
   double dropped = 0;
   while (high - low > 1) {
-    const bool low_side = law.Mass[low] <= law.Mass[high - 1];
-    const double cell = low_side ? law.Mass[low] : law.Mass[high - 1];
+    const bool low_side = mass[low] <= mass[high - 1];
+    const double cell = low_side ? mass[low] : mass[high - 1];
     if (dropped + cell > budget) break;
     dropped += cell;
     if (low_side)
@@ -52,6 +53,12 @@ void Trim(CountLaw& law, double budget) {
     else
       --high;
   }
+}
+
+// Drops cells at the two ends of the law within budget.
+void Trim(CountLaw& law, double budget) {
+  std::size_t low = 0, high = law.Mass.size();
+  NarrowEnds(law.Mass, low, high, budget);
   if (low == 0 && high == law.Mass.size()) return;
   law.Mass = std::vector<double>(law.Mass.begin() + static_cast<std::ptrdiff_t>(low),
                                  law.Mass.begin() + static_cast<std::ptrdiff_t>(high));
@@ -73,17 +80,7 @@ CountLaw SumOfBernoullis(const std::vector<double>& chances, double budget) {
     to[high] = q * from[high - 1];
     ++high;
     std::swap(from, to);
-    double dropped = 0;
-    while (high - low > 1) {
-      const bool low_side = from[low] <= from[high - 1];
-      const double cell = low_side ? from[low] : from[high - 1];
-      if (dropped + cell > budget) break;
-      dropped += cell;
-      if (low_side)
-        ++low;
-      else
-        --high;
-    }
+    NarrowEnds(from, low, high, budget);
   }
   CountLaw law;
   law.First = static_cast<int>(low);
