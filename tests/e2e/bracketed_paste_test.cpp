@@ -6,9 +6,8 @@
 // marks a paste only for a program that asked for it.
 #include <gtest/gtest.h>
 
-#include <chrono>      // for milliseconds, steady_clock
+#include <chrono>      // for milliseconds
 #include <csignal>     // for SIGTERM, SIGHUP, SIGTSTP, SIGCONT
-#include <cstdio>      // for popen
 #include <filesystem>  // for path, exists
 #include <fstream>     // for ifstream
 #include <sstream>     // for ostringstream
@@ -17,12 +16,15 @@
 
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::PtyTerminal;
+using testing_support::Quoted;
+using testing_support::Tmux;
 
 constexpr std::string_view kPasteOn = "\x1b[?2004h";
 constexpr std::string_view kPasteOff = "\x1b[?2004l";
@@ -190,49 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The same through tmux: its paste-buffer -p sends the marks only to a
 // program that turned bracketed paste on.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-class Tmux {
- public:
-  explicit Tmux(const fs::path& folder) : socket_((folder / "tmux.sock").string()) {}
-  ~Tmux() { Run("kill-server"); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  std::string Run(const std::string& arguments) const {
-    const std::string command =
-        "LANG=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) + " " + arguments + " 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return out;
-  }
-  std::string Pane() const { return Run("capture-pane -p -t dv"); }
-  bool WaitFor(const std::string& text) const {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Pane().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  void Paste(const std::string& text) const {
-    Run("set-buffer -- " + Quoted(text));
-    Run("paste-buffer -p -t dv");
-  }
-
- private:
-  std::string socket_;
-};
-
 TEST_F(BracketedPaste, ThroughTmuxAMenuRefusesAPasteAndAFieldTakesIt) {
   if (!fs::exists("/usr/bin/tmux")) GTEST_SKIP() << "tmux is not installed";
   Tmux tmux(home_.path());
@@ -241,24 +200,24 @@ TEST_F(BracketedPaste, ThroughTmuxAMenuRefusesAPasteAndAFieldTakesIt) {
   tmux.Run("new-session -d -s dv -x 80 -y 25 -c " + Quoted(work().string()) + " " +
            Quoted(program));
   ASSERT_TRUE(tmux.WaitFor("Name of data file")) << tmux.Pane();
-  tmux.Run("send-keys -t dv test1 Enter");
+  tmux.Keys("test1 Enter");
   ASSERT_TRUE(tmux.WaitFor("Select one")) << tmux.Pane();
   tmux.Paste("edit this, then quit");
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(tmux.Pane().find("Graph labelling"), std::string::npos) << tmux.Pane();
   EXPECT_NE(tmux.Pane().find("Select one"), std::string::npos) << tmux.Pane();
 
-  tmux.Run("send-keys -t dv e");
+  tmux.Keys("e");
   ASSERT_TRUE(tmux.WaitFor("Graph labelling")) << tmux.Pane();
-  tmux.Run("send-keys -t dv C-y");
+  tmux.Keys("C-y");
   tmux.Paste("Pasted through tmux");
   EXPECT_TRUE(tmux.WaitFor("Main title   Pasted through tmux")) << tmux.Pane();
-  tmux.Run("send-keys -t dv Escape");
+  tmux.Keys("Escape");
   ASSERT_TRUE(tmux.WaitFor("Do what with this file")) << tmux.Pane();
   tmux.Paste("Quit");
   std::this_thread::sleep_for(500ms);
   EXPECT_NE(tmux.Pane().find("Do what with this file"), std::string::npos) << tmux.Pane();
-  tmux.Run("send-keys -t dv q");
+  tmux.Keys("q");
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(ReadFile(work() / "TEST1.DAT"), sample_);
 }

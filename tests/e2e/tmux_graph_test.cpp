@@ -4,8 +4,7 @@
 // must be there as text, and a key brings the form back on the same field.
 #include <gtest/gtest.h>
 
-#include <chrono>      // for steady_clock
-#include <cstdio>      // for popen
+#include <chrono>      // for milliseconds
 #include <filesystem>  // for exists
 #include <string>      // for string
 #include <thread>      // for sleep_for
@@ -15,63 +14,15 @@
 #include "graph/view_graph.h"
 #include "model/axis_scaling.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/text_lines.h"
+#include "tests/support/tmux.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-// A tmux server of the test's own, on a socket in its folder.
-class Tmux {
- public:
-  explicit Tmux(const std::filesystem::path& folder) : socket_((folder / "tmux.sock").string()) {}
-  ~Tmux() { Run("kill-server"); }
-  Tmux(const Tmux&) = delete;
-  Tmux& operator=(const Tmux&) = delete;
-
-  std::string Run(const std::string& arguments) const {
-    const std::string command =
-        "LANG=C.UTF-8 tmux -u -f /dev/null -S " + Quoted(socket_) + " " + arguments + " 2>&1";
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-      char buffer[4096];
-      std::size_t n;
-      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-      ::pclose(pipe);
-    }
-    return out;
-  }
-  std::vector<std::string> Pane() const {
-    std::vector<std::string> lines;
-    const std::string text = Run("capture-pane -p -t dv");
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      lines.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return lines;
-  }
-  std::string Cursor() const { return Run("display-message -p -t dv '#{cursor_x},#{cursor_y}'"); }
-  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 10s) const {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
-      if (Run("capture-pane -p -t dv").find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
-  }
-  void Keys(const std::string& keys) const { Run("send-keys -t dv " + keys); }
-
- private:
-  std::string socket_;
-};
+using testing_support::Lines;
+using testing_support::Quoted;
+using testing_support::Tmux;
 
 std::string Trimmed(std::string text) {
   while (!text.empty() && text.front() == ' ') text.erase(0, 1);
@@ -141,20 +92,20 @@ TEST_P(TmuxGraph, TheGraphReadsBackAsTextAndAKeyBringsTheFormBack) {
   tmux.Run("new-session -d -s dv -x " + std::to_string(size.first) + " -y " +
            std::to_string(size.second) + " -c " + Quoted((folder.path() / "WORK").string()) + " " +
            Quoted(program));
-  ASSERT_TRUE(tmux.WaitFor("Name of data file")) << tmux.Run("capture-pane -p -t dv");
+  ASSERT_TRUE(tmux.WaitFor("Name of data file")) << tmux.Pane();
   tmux.Keys("graph Enter");
-  ASSERT_TRUE(tmux.WaitFor("Select one")) << tmux.Run("capture-pane -p -t dv");
+  ASSERT_TRUE(tmux.WaitFor("Select one")) << tmux.Pane();
   tmux.Keys("e");
-  ASSERT_TRUE(tmux.WaitFor("Graph labelling")) << tmux.Run("capture-pane -p -t dv");
+  ASSERT_TRUE(tmux.WaitFor("Graph labelling")) << tmux.Pane();
   tmux.Keys("Down");
   std::this_thread::sleep_for(300ms);
-  const std::string form = tmux.Run("capture-pane -p -t dv");
+  const std::string form = tmux.Pane();
   const std::string cursor = tmux.Cursor();
 
   tmux.Keys("C-g");
-  ASSERT_TRUE(tmux.WaitFor("ESTIMATES")) << tmux.Run("capture-pane -p -t dv");
+  ASSERT_TRUE(tmux.WaitFor("ESTIMATES")) << tmux.Pane();
   std::this_thread::sleep_for(200ms);
-  const std::vector<std::string> pane = tmux.Pane();
+  const std::vector<std::string> pane = Lines(tmux.Pane());
   std::string all;
   for (const std::string& line : pane) all += line + "\n";
   ASSERT_GE(pane.size(), static_cast<std::size_t>(size.second - 1)) << all;
@@ -193,9 +144,9 @@ TEST_P(TmuxGraph, TheGraphReadsBackAsTextAndAKeyBringsTheFormBack) {
   }
 
   tmux.Keys("x");
-  ASSERT_TRUE(tmux.WaitFor("Graph labelling")) << tmux.Run("capture-pane -p -t dv");
+  ASSERT_TRUE(tmux.WaitFor("Graph labelling")) << tmux.Pane();
   std::this_thread::sleep_for(700ms);
-  EXPECT_EQ(tmux.Run("capture-pane -p -t dv"), form) << "the same form, nothing of the key typed in";
+  EXPECT_EQ(tmux.Pane(), form) << "the same form, nothing of the key typed in";
   EXPECT_EQ(tmux.Cursor(), cursor) << "on the same field";
 }
 
