@@ -16,6 +16,7 @@
 #include <vector>   // for vector
 
 #include "tests/report/report_fixtures.h"
+#include "tests/support/csv_text.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/sample_home.h"
@@ -26,20 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using testing_support::ProgramResult;
-
+using testing_support::CsvFields;
 using testing_support::Lines;
-
-std::vector<std::string> CsvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char ch : line) {
-    if (ch == ',')
-      fields.emplace_back();
-    else
-      fields.back() += ch;
-  }
-  return fields;
-}
+using testing_support::ProgramResult;
 
 // The lines of standard error that the program says as itself.
 int OwnLines(const std::string& err) {

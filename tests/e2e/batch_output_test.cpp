@@ -12,6 +12,7 @@
 #include <string>  // for string
 #include <vector>  // for vector
 
+#include "tests/support/csv_text.h"
 #include "tests/support/program_run.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/sample_home.h"
@@ -21,30 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing_support::CsvColumn;
 using testing_support::Lines;
 using testing_support::ProgramResult;
-
-std::vector<std::string> CsvFields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (const char ch : line) {
-    if (ch == ',')
-      fields.emplace_back();
-    else
-      fields.back() += ch;
-  }
-  return fields;
-}
-
-// The csv's second line as a map from its header's names.
-std::string CsvColumn(const std::string& csv, const std::string& name, std::size_t row = 1) {
-  const auto lines = Lines(csv);
-  const auto header = CsvFields(lines.at(0));
-  const auto fields = CsvFields(lines.at(row));
-  for (std::size_t i = 0; i < header.size(); ++i)
-    if (header[i] == name) return fields.at(i);
-  ADD_FAILURE() << "no column " << name;
-  return {};
-}
 
 // ~/WORK holds the samples and two files whose numbers come back noisy
 // through the fit or a sum: F95 12 and F05 250, MP 0.8 and 0.9.
