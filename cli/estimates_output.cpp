@@ -5,6 +5,7 @@
 #include <cstdint>      // for uint8_t
 #include <charconv>     // for to_chars
 #include <cstdio>       // for snprintf
+#include <span>         // for span
 #include <string_view>  // for string_view
 #include <utility>      // for pair
 
@@ -292,35 +293,6 @@ void AppendRightAligned(std::string& out, std::string_view text, std::size_t wid
   out += text;
 }
 
-void AppendTableRows(std::string& out, const PreparedReport& report) {
-  const std::string amounts =
-      Padded(report.scale_word.empty() ? std::string("as entered") : report.scale_word, 10);
-  const std::string file = Shown(report.file_name);
-  for (int k = 0; k < report.spec.CurveCount; ++k) {
-    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
-    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
-    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
-                                                        {"unconditional", Unconditional(r, c)}};
-    for (const auto& [side_name, side] : sides) {
-      AppendRightAligned(out, std::to_string(k + 1), 5);
-      out += "  ";
-      out += side_name;
-      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
-      for (const double x : {c.MP, side.mean, side.median})
-        AppendRightAligned(out, FormatValue(x), kTableNumberWidth);
-      AppendRightAligned(out, side.has_mode ? FormatValue(side.mode) : std::string(kNoMode),
-                         kTableNumberWidth);
-      for (const double x : {side.sd, side.fractiles[0], side.fractiles[3], side.fractiles[6]})
-        AppendRightAligned(out, FormatValue(x), kTableNumberWidth);
-      out += "  ";
-      out += amounts;
-      out += "  ";
-      out += file;
-      out += '\n';
-    }
-  }
-}
-
 // The table's number columns, in its order.
 constexpr std::array<std::string_view, 8> kTableColumns = {"MP",      "Mean", "Median", "Mode",
                                                            "Std dev", "F95",  "F50",    "F05"};
@@ -344,6 +316,36 @@ std::string TableCell(int column, const CurveSpec& c, const Side& side) {
     case 6: return FormatValue(side.fractiles[3]);
     default: return FormatValue(side.fractiles[6]);
   }
+}
+
+// A file's rows, two a curve (its conditional and unconditional side), with
+// these columns in this order; each row ends with row_end.
+void AppendCurveRows(std::string& out, const PreparedReport& report,
+                     std::span<const int> columns, std::string_view row_end) {
+  for (int k = 0; k < report.spec.CurveCount; ++k) {
+    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
+    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
+    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
+                                                        {"unconditional", Unconditional(r, c)}};
+    for (const auto& [side_name, side] : sides) {
+      AppendRightAligned(out, std::to_string(k + 1), 5);
+      out += "  ";
+      out += side_name;
+      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
+      for (const int column : columns)
+        AppendRightAligned(out, TableCell(column, c, side), kTableNumberWidth);
+      out += row_end;
+    }
+  }
+}
+
+// The full table: every column, then the units and the file on every row.
+constexpr std::array<int, kTableColumns.size()> kAllColumns = {0, 1, 2, 3, 4, 5, 6, 7};
+
+void AppendTableRows(std::string& out, const PreparedReport& report) {
+  const std::string amounts =
+      Padded(report.scale_word.empty() ? std::string("as entered") : report.scale_word, 10);
+  AppendCurveRows(out, report, kAllColumns, "  " + amounts + "  " + Shown(report.file_name) + "\n");
 }
 
 // The columns a terminal of this width shows, in the table's order.
@@ -373,21 +375,7 @@ void AppendNarrowTableRows(std::string& out, const PreparedReport& report,
   out += report.scale_word.empty() ? std::string(", amounts as entered")
                                    : ", amounts in " + report.scale_word;
   out += '\n';
-  for (int k = 0; k < report.spec.CurveCount; ++k) {
-    const CurveSpec& c = report.spec.Curves[static_cast<std::size_t>(k)];
-    const CurveResult& r = report.results.Curve[static_cast<std::size_t>(k)];
-    const std::pair<std::string_view, Side> sides[] = {{"conditional", Conditional(r)},
-                                                        {"unconditional", Unconditional(r, c)}};
-    for (const auto& [side_name, side] : sides) {
-      AppendRightAligned(out, std::to_string(k + 1), 5);
-      out += "  ";
-      out += side_name;
-      if (side_name.size() < 13) out.append(13 - side_name.size(), ' ');
-      for (const int column : columns)
-        AppendRightAligned(out, TableCell(column, c, side), kTableNumberWidth);
-      out += '\n';
-    }
-  }
+  AppendCurveRows(out, report, columns, "\n");
 }
 
 // Where the narrow table tells what it left out.
