@@ -17,7 +17,7 @@ RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
                  ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
                  groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client \
-                 libxml2-utils lintian
+                 libxml2-utils lintian librsvg2-bin
 # CPack's Debian generator works out library dependencies with these.
 DEB_PACKAGES := dpkg-dev file
 PACKAGES := $(RUN_PACKAGES)

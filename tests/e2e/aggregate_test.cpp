@@ -169,6 +169,41 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
       << listed.err;
 }
 
+// A report or image named as one of the total's own data files, under any
+// of its names, would be written over an assessment.
+TEST_F(Aggregate, AReportOrImageOverOneOfItsDataFilesIsRefusedAndTheFileKept) {
+  fs::create_hard_link(work_ / "TEST2.DAT", work_ / "ALSO2.DAT");
+  fs::create_hard_link(work_ / "TEST2.DAT", work_ / "also2.png");
+  fs::copy_file(work_ / "TEST1.DAT", work_ / "one.svg");
+  const std::string test1 = home_.Read("WORK/TEST1.DAT");
+  const std::string test2 = home_.Read("WORK/TEST2.DAT");
+  const std::vector<std::vector<std::string>> cases = {
+      {"TEST1", "TEST2", "--print", "--output", "TEST1.DAT"},
+      {"TEST1", "TEST2", "--print", "--output", "./ALSO2.DAT", "--pdf"},
+      {"TEST1", "TEST2", "--print", "--output", (work_ / "TEST2.DAT").string()},
+      {"one.svg", "TEST2", "--graph", "one.svg"},
+      {"TEST1", "TEST2", "--graph", "also2.png"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--aggregate", kXlabel};
+    args.insert(args.end(), c.begin(), c.end());
+    const ProgramResult r = RunDv927(args);
+    SCOPED_TRACE(c[2] + " " + c[3]);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(" is a data file of the total"), std::string::npos) << r.err;
+    EXPECT_EQ(OwnLines(r.err), 1) << r.err;
+    EXPECT_EQ(home_.Read("WORK/TEST1.DAT"), test1);
+    EXPECT_EQ(home_.Read("WORK/TEST2.DAT"), test2);
+    EXPECT_EQ(home_.Read("WORK/one.svg"), test1);
+  }
+  // A file of another name beside them is written.
+  EXPECT_EQ(RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--print", "--output", "TOTAL.PS"})
+                .exit_code,
+            0);
+  EXPECT_EQ(home_.Read("WORK/TOTAL.PS").rfind("%!PS", 0), 0u);
+}
+
 TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   const ProgramResult r = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
                                "North and East", "--print", "--output", "total.ps"});

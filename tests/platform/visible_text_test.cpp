@@ -18,6 +18,9 @@ TEST(VisibleControls, ShowsEveryControlByteAndKeepsCharacters) {
        "caf\xc3\xa9 \xd0\x94 \xe6\x96\x87 \xf0\x9f\x98\x80"},
       {"c1 \xc2\x9b" "31m", "c1 \\x9b31m"},           // CSI as UTF-8
       {"lone \x9b" "31m \x85", "lone \\x9b31m \\x85"},  // CSI and NEL as bytes
+      // The ends of the control ranges, and the first characters after them.
+      {"\x1f \x7e \xc2\x80 \xc2\x9f \xc2\xa0", "^_ ~ \\x80 \\x9f \xc2\xa0"},
+      {"\x80 \x9f \xa0", "\\x80 \\x9f \xa0"},
       {"latin \xe9t\xe9", "latin \xe9t\xe9"},           // Latin-1 letters stay
       {"cut \xe6\x96", "cut \xe6\\x96"},                // a broken character
   };
