@@ -100,11 +100,75 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   EXPECT_EQ(std::stod(total_row["UncondMean"]), t1["mean"].get<double>());
   EXPECT_EQ(std::stod(total_row["CondF50"]), t1["conditional"]["fractiles"]["F50"].get<double>());
 
-  const ProgramResult text = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel});
+  EXPECT_EQ(total_row["PAny"], "1");
+  EXPECT_EQ(std::stod(total_row["CondSD"]), t1["conditional"]["sd"].get<double>());
+
+  // Given a positive total, the moments are those of the total less its
+  // atom at 0: mean / P and (sd^2 + mean^2) / P - (mean / P)^2.
+  for (const json* t : {&t1, &t2}) {
+    const double p = (*t)["p_any"].get<double>(), mean = (*t)["mean"].get<double>();
+    const double sd = (*t)["sd"].get<double>();
+    const double cond_mean = (*t)["conditional"]["mean"].get<double>();
+    EXPECT_NEAR(cond_mean, mean / p, 1e-9 * cond_mean);
+    const double cond_sd = std::sqrt((sd * sd + mean * mean) / p - cond_mean * cond_mean);
+    EXPECT_NEAR((*t)["conditional"]["sd"].get<double>(), cond_sd, 1e-6 * cond_sd);
+    EXPECT_EQ((*t)["unconditional"]["sd"], (*t)["sd"]);
+  }
+
+  // With --points every row still fills every column, and a total's points
+  // are the JSON's.
+  const ProgramResult cp =
+      RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "csv", "--points"});
+  ASSERT_EQ(cp.exit_code, 0) << cp.err;
+  const auto point_rows = Lines(cp.out);
+  ASSERT_EQ(point_rows.size(), rows.size());
+  const auto point_header = CsvFields(point_rows[0]);
+  ASSERT_EQ(point_header.size(), header.size() + 140);
+  EXPECT_EQ(point_header.back(), "Prob70");
+  for (const auto& row : point_rows) EXPECT_EQ(CsvFields(row).size(), point_header.size()) << row;
+  const auto total2 = CsvFields(point_rows[5]);
+  EXPECT_EQ(std::stod(total2.back()), t2["points"][69][1].get<double>());
+  EXPECT_EQ(std::stod(total2[header.size()]), t2["points"][0][0].get<double>());
+
+  const ProgramResult text = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--points"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("Total 1: curve 1 of 2 data files"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Chance of at least one success 0.6"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Amounts    as entered"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nX axis     MILLIONS OF BARRELS OF OIL EQUIVALENT\n"), std::string::npos)
+      << text.out;
+  // The columns line up: a file's name under "Data file", a total's values
+  // ending where the first row's end, each point's number under "Point".
+  const auto lines = Lines(text.out);
+  std::size_t name_column = 0, value_end = 0, point_end = 0;
+  int files = 0, estimates = 0, points = 0;
+  for (const std::string& line : lines) {
+    if (line.find("Data file") != std::string::npos) {
+      name_column = line.find("Data file");
+    } else if (line.find("TEST1.DAT") != std::string::npos ||
+               line.find("TEST2.DAT") != std::string::npos) {
+      ++files;
+      EXPECT_EQ(line.find("C:\\WORK\\TEST"), name_column) << line;
+    } else if (line.rfind("  Mean ", 0) == 0) {
+      value_end = line.size();
+    } else if (value_end && line.size() > 20 && line[2] != ' ' && line[2] != '(' &&
+               line.find("  ", 3) != std::string::npos && line.find(':') == std::string::npos &&
+               line.rfind("  Point", 0) != 0 && line.rfind("  Chance", 0) != 0 &&
+               line.rfind("  Expected", 0) != 0) {
+      ++estimates;
+      EXPECT_EQ(line.size(), value_end) << line;
+    } else if (line.rfind("  Point", 0) == 0) {
+      point_end = line.find("Point") + 5;
+      value_end = 0;
+    } else if (point_end && line.size() > point_end && line[point_end - 1] != ' ' &&
+               line.substr(0, point_end).find_first_not_of(" 0123456789") == std::string::npos) {
+      ++points;
+      EXPECT_EQ(line[point_end], ' ') << line;
+    }
+  }
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(estimates, 2 * 10);  // Median to F05, for each total
+  EXPECT_EQ(points, 2 * 70);
 }
 
 TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
@@ -115,6 +179,14 @@ TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
     return json::parse(r.out)["totals"][0];
   };
   const json alone = run({"TEST1", "TEST2"});
+  const auto subtitle = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--aggregate", kXlabel, "--format", "json"});
+    return json::parse(RunDv927(args).out)["subtitle"].get<std::string>();
+  };
+  EXPECT_EQ(subtitle({"TEST1", "TEST2"}), "2 data files, 0 plays; MP read as marginal");
+  EXPECT_EQ(subtitle({"--play", "1", "TEST1", "--play", "1", "TEST2", "--mp", "given-play"}),
+            "2 data files, 2 plays; MP read as given the play");
+  EXPECT_EQ(subtitle({"--play", "1", "TEST1"}), "1 data file, 1 play; MP read as marginal");
   // TEST2's MP 1 read as given the play: it exists with chance 0.9.
   const json given = run({"TEST1", "--play", "0.9", "TEST2", "--mp", "given-play"});
   EXPECT_NEAR(given["p_any"].get<double>(), 1 - 0.2 * 0.1, 1e-12);
