@@ -383,6 +383,8 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["scale"], name == "SCALED" ? "MILLION" : "");
     EXPECT_EQ(json["file"], "C:\\WORK\\" + name + ".DAT");
+    // Printable text stays as it is, for people reading the JSON too.
+    EXPECT_NE(run.out.find("\"C:\\\\WORK\\\\" + name + ".DAT\""), std::string::npos) << run.out;
     ASSERT_EQ(json["curves"].size(), 2u);
     for (int n = 1; n <= 2; ++n) {
       const auto& curve = json["curves"][static_cast<std::size_t>(n - 1)];
