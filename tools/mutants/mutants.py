@@ -687,6 +687,7 @@ def main():
         (len(suite.tests), seconds, cap))
 
     killed = survived = unbuilt = 0
+    started = time.monotonic()
     log = os.path.join(work, "last-build.log")
     for mutant in mutants:
         backup.plant(mirror, mutant)
@@ -710,6 +711,8 @@ def main():
         else:
             survived += 1
             say("survived " + mutant.describe())
+    minutes = (time.monotonic() - started) / 60
+    say("mutants: %d tried in %.0f min" % (len(mutants), minutes))
     if unbuilt:
         say("%d more did not build and are not counted" % unbuilt)
     say("%d of %d killed" % (killed, killed + survived))
