@@ -375,6 +375,30 @@ TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
   }
 }
 
+// A name outside ASCII is code page 437 inside the program; every table
+// gives it in UTF-8, as scripts read it.
+TEST_F(BatchEstimates, ANameOutsideAsciiIsUtf8InEveryTable) {
+  std::filesystem::copy_file(work_ / "TEST1.DAT", work_ / "caf\xc3\xa9.DAT");
+  const std::string name = "C:\\WORK\\caf\xc3\xa9.DAT";
+  const std::string in_json = "\"C:\\\\WORK\\\\caf\xc3\xa9.DAT\"";
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } runs[] = {
+      {{"--estimates", "caf\xc3\xa9.DAT", "--format", "csv"}, name + ","},
+      {{"--estimates", "caf\xc3\xa9.DAT"}, "Data file  " + name + "\n"},
+      {{"--estimates", "caf\xc3\xa9.DAT", "--format", "json"}, in_json},
+      {{"--aggregate", "caf\xc3\xa9.DAT", "TEST1", "--format", "csv"}, "file," + name + ","},
+      {{"--aggregate", "caf\xc3\xa9.DAT", "TEST1"}, "  " + name + "\n"},
+  };
+  for (const auto& r : runs) {
+    const ProgramResult run = RunDv927(r.args, {{"LC_ALL", "C.UTF-8"}});
+    SCOPED_TRACE(r.args.front() + " " + r.args.back());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find(r.shown), std::string::npos) << run.out;
+  }
+}
+
 TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
   for (const std::string name : {"TEST2", "SCALED"}) {
     const auto report = Report(name);
