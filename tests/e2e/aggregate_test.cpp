@@ -290,6 +290,14 @@ TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   const auto rendered = report_test::RunGhostscript(work_ / "total.ps");
   EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_EQ(rendered.pages, 3);  // summary, graph, files
+
+  // On standard output: the same report, and nothing said.
+  const ProgramResult out = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
+                                      "North and East", "--print", "--output", "-"});
+  EXPECT_EQ(out.exit_code, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  EXPECT_EQ(out.out.size(), ps.size());
+  EXPECT_EQ(out.out.substr(0, 400), ps.substr(0, 400));
 }
 
 TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {
