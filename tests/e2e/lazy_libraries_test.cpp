@@ -48,15 +48,15 @@ TEST(LazyLibraries, APrintToCupsWithoutLibcupsSaysWhatToInstall) {
 }
 
 // A library of the right name that lacks a symbol the image needs (here
-// the C library under Cairo's and libxml2's names) is named with the
-// symbol, and no image is left.
+// the C library under the names of Cairo, libxml2 and libpng) is named with
+// the symbol, and no image is left.
 TEST(LazyLibraries, AnImageLibraryWithoutASymbolSaysWhichIsMissing) {
   Dl_info c_library{};
   ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::fputs), &c_library), 0);
   testing_support::TempFolder folder;
   folder.Write("WORK/.keep", "");
   fs::create_directories(folder.path() / "lib");
-  for (const char* name : {"libcairo.so.2", "libxml2.so.2"})
+  for (const char* name : {"libcairo.so.2", "libxml2.so.2", "libpng16.so.16"})
     fs::create_symlink(c_library.dli_fname, folder.path() / "lib" / name);
   fs::copy_file(fs::path(DORVAK_SOURCE_DIR) / "dist/TEST1.DAT", folder.path() / "WORK/TEST1.DAT");
   const struct {
@@ -67,6 +67,7 @@ TEST(LazyLibraries, AnImageLibraryWithoutASymbolSaysWhichIsMissing) {
                 "cairo_pdf_surface_create_for_stream is missing"},
       {"g.svg", "the XML library cannot be loaded (install the package libxml2): symbol "
                 "xmlBufferCreate is missing"},
+      {"g.png", "dv927: g.png: the PNG image could not be made"},
   };
   for (const auto& c : cases) {
     const auto run = testing_support::RunProgram(
