@@ -653,15 +653,23 @@ def main():
     signal.signal(signal.SIGTERM, stop)
 
     sync_mirror(root, mirror)
-    if not os.path.exists(os.path.join(build, "build.ninja")):
-        linker = ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld"] if shutil.which("ld.lld") else []
-        # Warnings are errors, as in `make test`: a mutant the project's own
-        # build refuses (a value that no longer converts, a variable left
-        # unused, a function that falls off its end) does not build.
-        run(["cmake", "-S", mirror, "-B", build, "-G", "Ninja", "-DDORVAK_TESTS=ON",
-             "-DDORVAK_WERROR=ON", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-             "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1", "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1"]
-            + linker)
+    linker = ["-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld"] if shutil.which("ld.lld") else []
+    # Warnings are errors, as in `make test`: a mutant the project's own
+    # build refuses (a value that no longer converts, a variable left unused,
+    # a function that falls off its end) does not build.
+    configure = ["cmake", "-S", mirror, "-B", build, "-G", "Ninja", "-DDORVAK_TESTS=ON",
+                 "-DDORVAK_WERROR=ON", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
+                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1", "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1"] + linker
+    stamp = os.path.join(work, "configured")
+    try:
+        with open(stamp) as f:
+            configured = f.read()
+    except OSError:
+        configured = ""
+    if configured != " ".join(configure) or not os.path.exists(os.path.join(build, "build.ninja")):
+        run(configure)
+        with open(stamp, "w") as f:
+            f.write(" ".join(configure))
     say("mutants: building the unmutated tree in %s" % os.path.relpath(build, root))
     run(["ninja", "-C", build, "-j", str(options.jobs)])
     suite = Suite(build, options.jobs, options.exclude)
