@@ -659,7 +659,8 @@ def main():
     # a function that falls off its end) does not build.
     configure = ["cmake", "-S", mirror, "-B", build, "-G", "Ninja", "-DDORVAK_TESTS=ON",
                  "-DDORVAK_WERROR=ON", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                 "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1", "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1"] + linker
+                 "-DCMAKE_CXX_FLAGS=", "-DCMAKE_C_FLAGS=", "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1",
+                 "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1"] + linker
     stamp = os.path.join(work, "configured")
     try:
         with open(stamp) as f:
