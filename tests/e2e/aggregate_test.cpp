@@ -64,6 +64,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
                                "--points"});
   ASSERT_EQ(j.exit_code, 0) << j.err;
   const json total = json::parse(j.out);
+  EXPECT_EQ(testing_support::JsonLayoutFault(j.out), "");
   EXPECT_EQ(total["title"], "Total of 2 assessments");
   EXPECT_EQ(total["xlabel"], "MILLIONS OF BARRELS OF OIL EQUIVALENT");
   ASSERT_EQ(total["files"].size(), 2u);

@@ -22,6 +22,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/sample_home.h"
 
 namespace {
@@ -407,6 +408,15 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["scale"], name == "SCALED" ? "MILLION" : "");
     EXPECT_EQ(json["file"], "C:\\WORK\\" + name + ".DAT");
+    EXPECT_EQ(testing_support::JsonLayoutFault(run.out), "");
+    // Each curve's sides and points on lines of their own, under the curve.
+    for (const std::string& line : testing_support::Lines(run.out)) {
+      if (line.find("\"conditional\"") != std::string::npos ||
+          line.find("\"unconditional\"") != std::string::npos ||
+          line.find("\"points\"") != std::string::npos) {
+        EXPECT_EQ(line.find_first_not_of(' '), 3u) << line;
+      }
+    }
     // Printable text stays as it is, for people reading the JSON too.
     EXPECT_NE(run.out.find("\"C:\\\\WORK\\\\" + name + ".DAT\""), std::string::npos) << run.out;
     ASSERT_EQ(json["curves"].size(), 2u);
