@@ -292,13 +292,17 @@ TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_EQ(rendered.pages, 3);  // summary, graph, files
 
-  // On standard output: the same report, and nothing said.
+  // On standard output: the same report but for the time it was made, and
+  // nothing said.
   const ProgramResult out = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
                                       "North and East", "--print", "--output", "-"});
   EXPECT_EQ(out.exit_code, 0) << out.err;
   EXPECT_EQ(out.err, "");
-  EXPECT_EQ(out.out.size(), ps.size());
-  EXPECT_EQ(out.out.substr(0, 400), ps.substr(0, 400));
+  const auto untimed = [](std::string report) {
+    const std::size_t at = report.find("/SumHeadline");
+    return at == std::string::npos ? report : report.erase(at, report.find('\n', at) - at);
+  };
+  EXPECT_EQ(untimed(out.out), untimed(ps));
 }
 
 TEST_F(Aggregate, ShowDrawsTheTotalsGraphInTheTerminalUntilAKey) {
