@@ -9,6 +9,7 @@
 #include <fstream>     // for ofstream
 #include <map>         // for map
 #include <nlohmann/json.hpp>
+#include <regex>     // for regex, regex_replace
 #include <sstream>  // for istringstream
 #include <string>   // for string
 #include <vector>   // for vector
@@ -298,9 +299,8 @@ TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
                                       "North and East", "--print", "--output", "-"});
   EXPECT_EQ(out.exit_code, 0) << out.err;
   EXPECT_EQ(out.err, "");
-  const auto untimed = [](std::string report) {
-    const std::size_t at = report.find("/SumHeadline");
-    return at == std::string::npos ? report : report.erase(at, report.find('\n', at) - at);
+  const auto untimed = [](const std::string& report) {
+    return std::regex_replace(report, std::regex("[0-9]+:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
   };
   EXPECT_EQ(untimed(out.out), untimed(ps));
 }
