@@ -6,6 +6,8 @@
 # make deb       - build the Debian package build/dorvak_<version>_<arch>.deb
 # make fuzz      - build the libFuzzer targets (clang) in build-fuzz and run each
 #                  for FUZZ_RUNS runs
+# make mutants   - plant one-line faults in the C++ lines changed since BASE, one at
+#                  a time, in build-mutants, and say which the tests catch
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -15,13 +17,13 @@ RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
                  ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
                  groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client \
-                 libxml2-utils lintian clang
+                 libxml2-utils lintian clang librsvg2-bin
 # CPack's Debian generator works out library dependencies with these.
 DEB_PACKAGES := dpkg-dev file
 PACKAGES := $(RUN_PACKAGES)
 
 # install/ is a folder too: without .PHONY make would call the target done.
-.PHONY: run demo test build deps test-deps configure install uninstall deb clean fuzz
+.PHONY: run demo test build deps test-deps configure install uninstall deb clean fuzz mutants
 
 # The programs alone, in a build folder of their own: no tests to build first.
 RUN_BUILD ?= build-run
@@ -96,3 +98,15 @@ fuzz:
 	  -DCMAKE_CXX_COMPILER=clang++-14 -DDORVAK_FUZZ=ON -DDORVAK_WERROR=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	tests/fuzz/run_fuzz.sh $(FUZZ_BUILD) $(FUZZ_RUNS)
+
+# The mutation runner: a mirror of the tree and a build of its own in
+# build-mutants (the worktree itself is never written). BASE defaults to the
+# merge base with main, else the last tag; COUNT draws a sample (SEED);
+# FILES is a glob of paths ('cli/* image/*').
+MUTANTS_JOBS ?= 6
+
+mutants: PACKAGES := $(RUN_PACKAGES) $(TEST_PACKAGES) ninja-build python3
+mutants: deps
+	tools/mutants/mutants.py --jobs $(MUTANTS_JOBS) \
+	  $(if $(BASE),--base '$(BASE)') $(if $(COUNT),--count '$(COUNT)') \
+	  $(if $(SEED),--seed '$(SEED)') $(if $(FILES),--files '$(FILES)')

@@ -82,6 +82,11 @@ TEST(AggregateCommandLine, PrintGraphAndShowSayWhatBecomesOfTheTotalInEitherOrde
   EXPECT_EQ(sampled.method, TotalsMethod::kMonteCarlo);
   EXPECT_EQ(sampled.samples, 5000u);
   EXPECT_EQ(sampled.seed, 7u);
+  const auto joined = ParseDv927Arguments(
+      {"--aggregate", "A", "--method=montecarlo", "--samples=5000", "--seed=7"});
+  EXPECT_EQ(joined.method, TotalsMethod::kMonteCarlo);
+  EXPECT_EQ(joined.samples, 5000u);
+  EXPECT_EQ(joined.seed, 7u);
 }
 
 TEST(AggregateCommandLine, OptionsOutOfPlaceGiveOneLineNamingTheFault) {

@@ -5,12 +5,14 @@
 // on standard output; a list of 10,000 names on standard input.
 #include <gtest/gtest.h>
 
+#include <algorithm>   // for find
 #include <cmath>       // for fabs
 #include <cstdio>      // for popen
 #include <filesystem>  // for path, copy_file, create_hard_link
 #include <fstream>     // for ofstream
 #include <map>         // for map
 #include <nlohmann/json.hpp>
+#include <regex>     // for regex, regex_replace
 #include <sstream>  // for istringstream
 #include <string>   // for string
 #include <vector>   // for vector
@@ -97,6 +99,7 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
                                "--points"});
   ASSERT_EQ(j.exit_code, 0) << j.err;
   const json total = json::parse(j.out);
+  EXPECT_EQ(testing_support::JsonLayoutFault(j.out), "");
   EXPECT_EQ(total["title"], "Total of 2 assessments");
   EXPECT_EQ(total["xlabel"], "MILLIONS OF BARRELS OF OIL EQUIVALENT");
   ASSERT_EQ(total["files"].size(), 2u);
@@ -134,11 +137,86 @@ TEST_F(Aggregate, SampleFilesGiveOneTotalInEveryFormat) {
   EXPECT_EQ(std::stod(total_row["UncondMean"]), t1["mean"].get<double>());
   EXPECT_EQ(std::stod(total_row["CondF50"]), t1["conditional"]["fractiles"]["F50"].get<double>());
 
-  const ProgramResult text = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel});
+  EXPECT_EQ(total_row["PAny"], "1");
+  EXPECT_EQ(std::stod(total_row["CondSD"]), t1["conditional"]["sd"].get<double>());
+
+  // Given a positive total, the moments are those of the total less its
+  // atom at 0: mean / P and (sd^2 + mean^2) / P - (mean / P)^2.
+  for (const json* t : {&t1, &t2}) {
+    const double p = (*t)["p_any"].get<double>(), mean = (*t)["mean"].get<double>();
+    const double sd = (*t)["sd"].get<double>();
+    const double cond_mean = (*t)["conditional"]["mean"].get<double>();
+    EXPECT_NEAR(cond_mean, mean / p, 1e-9 * cond_mean);
+    const double cond_sd = std::sqrt((sd * sd + mean * mean) / p - cond_mean * cond_mean);
+    EXPECT_NEAR((*t)["conditional"]["sd"].get<double>(), cond_sd, 1e-6 * cond_sd);
+    EXPECT_EQ((*t)["unconditional"]["sd"], (*t)["sd"]);
+  }
+
+  // With --points every row still fills every column, and a total's points
+  // are the JSON's.
+  const ProgramResult cp =
+      RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--format", "csv", "--points"});
+  ASSERT_EQ(cp.exit_code, 0) << cp.err;
+  const auto point_rows = Lines(cp.out);
+  ASSERT_EQ(point_rows.size(), rows.size());
+  const auto point_header = CsvFields(point_rows[0]);
+  ASSERT_EQ(point_header.size(), header.size() + 140);
+  // The points stand between the estimates and the columns of the plays.
+  const auto column = [&](const std::string& name) {
+    return static_cast<std::size_t>(
+        std::find(point_header.begin(), point_header.end(), name) - point_header.begin());
+  };
+  const std::size_t first_x = column("X1"), last_prob = column("Prob70");
+  ASSERT_EQ(last_prob - first_x + 1, 140u);
+  for (const auto& row : point_rows) EXPECT_EQ(CsvFields(row).size(), point_header.size()) << row;
+  // A point that repeats the one before leaves its cells empty, as the JSON
+  // leaves it out: the last point drawn is the JSON's last.
+  const auto total2 = CsvFields(point_rows[5]);
+  std::size_t drawn_prob = last_prob;
+  while (total2[drawn_prob].empty()) --drawn_prob;
+  EXPECT_EQ(std::stod(total2[drawn_prob]), t2["points"].back()["probability"].get<double>());
+  EXPECT_EQ(std::stod(total2[first_x]), t2["points"][0]["x"].get<double>());
+
+  const ProgramResult text = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--points"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   EXPECT_NE(text.out.find("Total 1: curve 1 of 2 data files"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Chance of at least one success 0.6"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("Amounts    as entered"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nX axis     MILLIONS OF BARRELS OF OIL EQUIVALENT\n"), std::string::npos)
+      << text.out;
+  // The columns line up: a file's name under "Data file", a total's values
+  // ending where the first row's end, each point's number under "Point".
+  const auto lines = Lines(text.out);
+  std::size_t name_column = 0, value_end = 0, point_end = 0;
+  int files = 0, estimates = 0, points = 0;
+  for (const std::string& line : lines) {
+    if (line.find("Data file") != std::string::npos) {
+      name_column = line.find("Data file");
+    } else if (line.find("TEST1.DAT") != std::string::npos ||
+               line.find("TEST2.DAT") != std::string::npos) {
+      ++files;
+      EXPECT_EQ(line.find("C:\\WORK\\TEST"), name_column) << line;
+    } else if (line.rfind("  Mean ", 0) == 0) {
+      value_end = line.size();
+    } else if (value_end && line.size() > 20 && line[2] != ' ' && line[2] != '(' &&
+               line.find("  ", 3) != std::string::npos && line.find(':') == std::string::npos &&
+               line.rfind("  Point", 0) != 0 && line.rfind("  Chance", 0) != 0 &&
+               line.rfind("  Expected", 0) != 0) {
+      ++estimates;
+      EXPECT_EQ(line.size(), value_end) << line;
+    } else if (line.rfind("  Point", 0) == 0) {
+      point_end = line.find("Point") + 5;
+      value_end = 0;
+    } else if (point_end && line.size() > point_end && line[point_end - 1] != ' ' &&
+               line.substr(0, point_end).find_first_not_of(" 0123456789") == std::string::npos) {
+      ++points;
+      EXPECT_EQ(line[point_end], ' ') << line;
+    }
+  }
+  EXPECT_EQ(files, 3);
+  EXPECT_EQ(estimates, 2 * 10);  // Median to F05, for each total
+  // Every point drawn, as many as the JSON has (a repeat is left out).
+  EXPECT_EQ(static_cast<std::size_t>(points), t1["points"].size() + t2["points"].size());
 }
 
 TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
@@ -149,6 +227,14 @@ TEST_F(Aggregate, APlayLowersTheChanceOfASuccessButNotTheMean) {
     return json::parse(r.out)["totals"][0];
   };
   const json alone = run({"TEST1", "TEST2"});
+  const auto subtitle = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--aggregate", kXlabel, "--format", "json"});
+    return json::parse(RunDv927(args).out)["subtitle"].get<std::string>();
+  };
+  EXPECT_EQ(subtitle({"TEST1", "TEST2"}), "2 data files, 0 plays; MP read as marginal");
+  EXPECT_EQ(subtitle({"--play", "1", "TEST1", "--play", "1", "TEST2", "--mp", "given-play"}),
+            "2 data files, 2 plays; MP read as given the play");
+  EXPECT_EQ(subtitle({"--play", "1", "TEST1"}), "1 data file, 1 play; MP read as marginal");
   // TEST2's MP 1 read as given the play: it exists with chance 0.9.
   const json given = run({"TEST1", "--play", "0.9", "TEST2", "--mp", "given-play"});
   EXPECT_NEAR(given["p_any"].get<double>(), 1 - 0.2 * 0.1, 1e-12);
@@ -355,6 +441,41 @@ TEST_F(Aggregate, EveryRefusalIsOneLineWithItsExitCodeAndNothingOnStandardOutput
   EXPECT_EQ(json::parse(inside.out)["plays"][1]["in"], 1);
 }
 
+// A report or image named as one of the total's own data files, under any
+// of its names, would be written over an assessment.
+TEST_F(Aggregate, AReportOrImageOverOneOfItsDataFilesIsRefusedAndTheFileKept) {
+  fs::create_hard_link(work_ / "TEST2.DAT", work_ / "ALSO2.DAT");
+  fs::create_hard_link(work_ / "TEST2.DAT", work_ / "also2.png");
+  fs::copy_file(work_ / "TEST1.DAT", work_ / "one.svg");
+  const std::string test1 = home_.Read("WORK/TEST1.DAT");
+  const std::string test2 = home_.Read("WORK/TEST2.DAT");
+  const std::vector<std::vector<std::string>> cases = {
+      {"TEST1", "TEST2", "--print", "--output", "TEST1.DAT"},
+      {"TEST1", "TEST2", "--print", "--output", "./ALSO2.DAT", "--pdf"},
+      {"TEST1", "TEST2", "--print", "--output", (work_ / "TEST2.DAT").string()},
+      {"one.svg", "TEST2", "--graph", "one.svg"},
+      {"TEST1", "TEST2", "--graph", "also2.png"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--aggregate", kXlabel};
+    args.insert(args.end(), c.begin(), c.end());
+    const ProgramResult r = RunDv927(args);
+    SCOPED_TRACE(c[2] + " " + c[3]);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(" is a data file of the total"), std::string::npos) << r.err;
+    EXPECT_EQ(OwnLines(r.err), 1) << r.err;
+    EXPECT_EQ(home_.Read("WORK/TEST1.DAT"), test1);
+    EXPECT_EQ(home_.Read("WORK/TEST2.DAT"), test2);
+    EXPECT_EQ(home_.Read("WORK/one.svg"), test1);
+  }
+  // A file of another name beside them is written.
+  EXPECT_EQ(RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--print", "--output", "TOTAL.PS"})
+                .exit_code,
+            0);
+  EXPECT_EQ(home_.Read("WORK/TOTAL.PS").rfind("%!PS", 0), 0u);
+}
+
 TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   const ProgramResult r = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
                                "North and East", "--print", "--output", "total.ps"});
@@ -369,6 +490,17 @@ TEST_F(Aggregate, PrintedReportHasTheTotalsPagesAndTheFilesPage) {
   const auto rendered = report_test::RunGhostscript(work_ / "total.ps");
   EXPECT_EQ(rendered.exit_code, 0) << rendered.output;
   EXPECT_EQ(rendered.pages, 3);  // summary, graph, files
+
+  // On standard output: the same report but for the time it was made, and
+  // nothing said.
+  const ProgramResult out = RunDv927({"--aggregate", "TEST1", "TEST2", kXlabel, "--title",
+                                      "North and East", "--print", "--output", "-"});
+  EXPECT_EQ(out.exit_code, 0) << out.err;
+  EXPECT_EQ(out.err, "");
+  const auto untimed = [](const std::string& report) {
+    return std::regex_replace(report, std::regex("[0-9]+:[0-9][0-9]:[0-9][0-9]"), "hh:mm:ss");
+  };
+  EXPECT_EQ(untimed(out.out), untimed(ps));
 }
 
 TEST_F(Aggregate, PrintedReportHasAPageOfSummaryAndOfGraphForEveryPlay) {

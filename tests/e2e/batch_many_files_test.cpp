@@ -88,8 +88,13 @@ TEST_F(BatchManyFiles, OneTableHoldsEachFilesOwnRowsAndNamesTheBadOnes) {
       const json array = json::parse(many.out);
       ASSERT_TRUE(array.is_array());
       ASSERT_EQ(array.size(), kGood.size());
-      for (std::size_t i = 0; i < kGood.size(); ++i)
+      for (std::size_t i = 0; i < kGood.size(); ++i) {
         EXPECT_EQ(array[i], json::parse(alone[i])) << kGood[i];
+        // Each file's JSON ends its line, one object a line apart.
+        EXPECT_EQ(alone[i].back(), '\n');
+        EXPECT_EQ(alone[i].find("\n\n"), std::string::npos);
+      }
+      EXPECT_EQ(many.out.find("\n\n"), std::string::npos) << many.out;
     } else {
       const auto lines = Lines(many.out);
       ASSERT_EQ(lines.size(), kGood.size());

@@ -22,6 +22,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/test_pc.h"
+#include "tests/support/text_lines.h"
 #include "tests/support/sample_home.h"
 
 namespace {
@@ -372,6 +373,30 @@ TEST_F(BatchEstimates, CsvAgreesWithTheReport) {
   }
 }
 
+// A name outside ASCII is code page 437 inside the program; every table
+// gives it in UTF-8, as scripts read it.
+TEST_F(BatchEstimates, ANameOutsideAsciiIsUtf8InEveryTable) {
+  std::filesystem::copy_file(work_ / "TEST1.DAT", work_ / "caf\xc3\xa9.DAT");
+  const std::string name = "C:\\WORK\\caf\xc3\xa9.DAT";
+  const std::string in_json = "\"C:\\\\WORK\\\\caf\xc3\xa9.DAT\"";
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;
+  } runs[] = {
+      {{"--estimates", "caf\xc3\xa9.DAT", "--format", "csv"}, name + ","},
+      {{"--estimates", "caf\xc3\xa9.DAT"}, "Data file  " + name + "\n"},
+      {{"--estimates", "caf\xc3\xa9.DAT", "--format", "json"}, in_json},
+      {{"--aggregate", "caf\xc3\xa9.DAT", "TEST1", "--format", "csv"}, "file," + name + ","},
+      {{"--aggregate", "caf\xc3\xa9.DAT", "TEST1"}, "  " + name + "\n"},
+  };
+  for (const auto& r : runs) {
+    const ProgramResult run = RunDv927(r.args, {{"LC_ALL", "C.UTF-8"}});
+    SCOPED_TRACE(r.args.front() + " " + r.args.back());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find(r.shown), std::string::npos) << run.out;
+  }
+}
+
 TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
   for (const std::string name : {"TEST2", "SCALED"}) {
     const auto report = Report(name);
@@ -380,6 +405,17 @@ TEST_F(BatchEstimates, JsonAgreesWithTheReport) {
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["scale"], name == "SCALED" ? "MILLION" : "");
     EXPECT_EQ(json["file"], "C:\\WORK\\" + name + ".DAT");
+    EXPECT_EQ(testing_support::JsonLayoutFault(run.out), "");
+    // Each curve's sides and points on lines of their own, under the curve.
+    for (const std::string& line : testing_support::Lines(run.out)) {
+      if (line.find("\"conditional\"") != std::string::npos ||
+          line.find("\"unconditional\"") != std::string::npos ||
+          line.find("\"points\"") != std::string::npos) {
+        EXPECT_EQ(line.find_first_not_of(' '), 3u) << line;
+      }
+    }
+    // Printable text stays as it is, for people reading the JSON too.
+    EXPECT_NE(run.out.find("\"C:\\\\WORK\\\\" + name + ".DAT\""), std::string::npos) << run.out;
     ASSERT_EQ(json["curves"].size(), 2u);
     for (int n = 1; n <= 2; ++n) {
       const auto& curve = json["curves"][static_cast<std::size_t>(n - 1)];

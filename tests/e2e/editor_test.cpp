@@ -212,27 +212,33 @@ TEST_F(EditorEndToEnd, ACopyIntoAHardLinkedFileThatFailsLeavesItsOtherNamesWhole
   const std::filesystem::path original = std::filesystem::path(DORVAK_SOURCE_DIR) / "dist" / "TEST1.DAT";
   const std::filesystem::path data = work() / "MYDATA.DAT";
   const std::filesystem::path other = work() / "OTHER.DAT";
-  std::filesystem::copy_file(original, data);
-  std::filesystem::create_hard_link(data, other);
-  PtyTerminal::Options options = Options();
-  // The files opened by that name: the start-up's check, the editor's load,
-  // the save's look at the old bytes, then the copy into it (the 4th), which
-  // fails; putting the old bytes back opens it once more.
-  options.environment.merge(
-      testing_support::FaultEnvironment({"write", "*/WORK/MYDATA.DAT", EIO, 4}));
-  PtyTerminal terminal(options);
-  EditTitleAndSave(terminal);
+  // A disk that fails, and a write a security module refuses.
+  for (const int error : {EIO, EPERM}) {
+    SCOPED_TRACE(error);
+    std::filesystem::remove(data);
+    std::filesystem::remove(other);
+    std::filesystem::copy_file(original, data);
+    std::filesystem::create_hard_link(data, other);
+    PtyTerminal::Options options = Options();
+    // The files opened by that name: the start-up's check, the editor's load,
+    // the save's look at the old bytes, then the copy into it (the 4th), which
+    // fails; putting the old bytes back opens it once more.
+    options.environment.merge(
+        testing_support::FaultEnvironment({"write", "*/WORK/MYDATA.DAT", error, 4}));
+    PtyTerminal terminal(options);
+    EditTitleAndSave(terminal);
 
-  const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
-  ASSERT_TRUE(exit_code) << terminal.ScreenText();
-  EXPECT_EQ(*exit_code, 0) << terminal.Output();
-  EXPECT_EQ(ReadFile(other), ReadFile(original));
-  EXPECT_NE(ReadFile(data).find("\r\nEdited title\r\n"), std::string::npos);
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(work()))
-    left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"MYDATA.DAT", "OTHER.DAT"}));
+    const auto exit_code = terminal.WaitForExit(std::chrono::seconds(20));
+    ASSERT_TRUE(exit_code) << terminal.ScreenText();
+    EXPECT_EQ(*exit_code, 0) << terminal.Output();
+    EXPECT_EQ(ReadFile(other), ReadFile(original));
+    EXPECT_NE(ReadFile(data).find("\r\nEdited title\r\n"), std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(work()))
+      left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"MYDATA.DAT", "OTHER.DAT"}));
+  }
 }
 
 // When the recovery file fails at its close too, no line may point the user

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>   // for count, max, min
 #include <cstdio>      // for popen, pclose, fgets
 #include <filesystem>  // for path, copy_file, permissions
 #include <fstream>     // for ifstream
@@ -205,6 +206,126 @@ TEST_F(GraphImage, PdfIsOnePageGhostscriptRendersWithItsWordsAsText) {
   for (const char* text : {"Undiscovered resources, Eastern Shelf", "ESTIMATES", "28.526"})
     EXPECT_NE(words->find(text), std::string::npos) << text << " in:\n" << *words;
   EXPECT_EQ(words->find("Press any key"), std::string::npos) << "the screen's prompt";
+}
+
+// A page rendered in grey at 144 dpi (a pixel is half a point) and read
+// back: where it is ink.
+struct Ink {
+  int width = 0, height = 0;
+  std::vector<char> ink;
+  bool At(int x, int y) const { return ink[static_cast<std::size_t>(y * width + x)] != 0; }
+};
+
+constexpr const char* kDpi = "144";
+
+std::optional<Ink> ReadInk(const fs::path& png) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, png.string().c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<std::uint8_t> grey(PNG_IMAGE_SIZE(image));
+  const png_color white{255, 255, 255};
+  if (!png_image_finish_read(&image, &white, grey.data(), 0, nullptr)) return std::nullopt;
+  Ink out{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (const std::uint8_t g : grey) out.ink.push_back(g < 128);
+  return out;
+}
+
+// The report's graph page (its second page, portrait, drawn turned) as the
+// landscape page it shows; with `words` false, every text left out.
+std::optional<Ink> PrintedGraphPage(const fs::path& report, bool words) {
+  const fs::path png = report.parent_path() / "printed.png";
+  if (!CommandOutput(std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r") + kDpi +
+                     " -sPAPERSIZE=letter -dFIXEDMEDIA -dFirstPage=2 -dLastPage=2 -sOutputFile='" +
+                     png.string() + "' " + (words ? "" : "-c '/show {pop} def' -f ") + "'" +
+                     report.string() + "'"))
+    return std::nullopt;
+  const auto portrait = ReadInk(png);
+  if (!portrait) return std::nullopt;
+  Ink page{portrait->height, portrait->width, {}};
+  page.ink.resize(portrait->ink.size());
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      page.ink[static_cast<std::size_t>(y * page.width + x)] = portrait->At(y, portrait->height - 1 - x);
+  return page;
+}
+
+std::optional<Ink> RenderedImage(const fs::path& image) {
+  const fs::path png = image.parent_path() / "rendered.png";
+  const std::string command =
+      image.extension() == ".pdf"
+          ? std::string("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r") + kDpi +
+                " -sOutputFile='" + png.string() + "' '" + image.string() + "'"
+          : std::string("rsvg-convert -d ") + kDpi + " -p " + kDpi + " -b white -f png -o '" +
+                png.string() + "' '" + image.string() + "'";
+  if (!CommandOutput(command)) return std::nullopt;
+  return ReadInk(png);
+}
+
+// The ink of either page with no ink of the other within `reach` pixels.
+int InkApart(const Ink& a, const Ink& b, int reach) {
+  const auto lonely = [reach](const Ink& from, const Ink& to) {
+    int n = 0;
+    for (int y = 0; y < from.height; ++y)
+      for (int x = 0; x < from.width; ++x) {
+        if (!from.At(x, y)) continue;
+        bool near = false;
+        for (int v = std::max(0, y - reach); v <= std::min(to.height - 1, y + reach) && !near; ++v)
+          for (int u = std::max(0, x - reach); u <= std::min(to.width - 1, x + reach) && !near; ++u)
+            near = to.At(u, v);
+        n += !near;
+      }
+    return n;
+  };
+  return lonely(a, b) + lonely(b, a);
+}
+
+int InkCount(const Ink& page) { return static_cast<int>(std::count(page.ink.begin(), page.ink.end(), 1)); }
+
+std::string WithoutTexts(std::string svg) {
+  return std::regex_replace(svg, std::regex("<text[^>]*>[^<]*</text>"), "");
+}
+
+// The images are the printed graph page: every line, point and word where
+// the page has it. Ghostscript draws the PDF as it draws the page, to the
+// pixel; the SVG's lines too, but its words are set by another renderer's
+// text engine, so they are held to 2 points. A title keeps its runs of
+// blanks.
+TEST_F(GraphImage, SvgAndPdfInkWhatThePrintedGraphPageInks) {
+  std::string spaced = home_.Read("WORK/TEST2.DAT");
+  spaced.replace(spaced.find("resources, "), 11, "resources,       ");
+  spaced.replace(spaced.find("(curve 1) and"), 13, "(curve 1)      and");
+  home_.Write("WORK/SPACED.DAT", spaced);
+  for (const std::string sample : {"TEST1.DAT", "TEST2.DAT", "SPACED.DAT"}) {
+    SCOPED_TRACE(sample);
+    const fs::path report = work_ / "report.ps";
+    ASSERT_EQ(RunDv927({"--print", sample, "--output", report.string()}).exit_code, 0);
+    const auto printed = PrintedGraphPage(report, true);
+    const auto printed_lines = PrintedGraphPage(report, false);
+    ASSERT_TRUE(printed && printed_lines);
+    ASSERT_GT(InkCount(*printed_lines), 10000);
+    ASSERT_GT(InkCount(*printed), InkCount(*printed_lines) + 10000);
+
+    const fs::path pdf = work_ / "graph.pdf", svg = work_ / "graph.svg";
+    ASSERT_EQ(RunDv927({"--graph", pdf.string(), sample}).exit_code, 0);
+    ASSERT_EQ(RunDv927({"--graph", svg.string(), sample}).exit_code, 0);
+    const auto pdf_page = RenderedImage(pdf);
+    ASSERT_TRUE(pdf_page.has_value());
+    ASSERT_EQ(pdf_page->width, printed->width);
+    ASSERT_EQ(pdf_page->height, printed->height);
+    EXPECT_LE(InkApart(*printed, *pdf_page, 1), 20) << "the PDF";
+
+    const auto svg_page = RenderedImage(svg);
+    ASSERT_TRUE(svg_page.has_value()) << "rsvg-convert (librsvg2-bin) renders the SVG";
+    ASSERT_EQ(svg_page->width, printed->width);
+    ASSERT_EQ(svg_page->height, printed->height);
+    EXPECT_LE(InkApart(*printed, *svg_page, 4), 300) << "the SVG";
+    const fs::path lines = work_ / "lines.svg";
+    std::ofstream(lines, std::ios::binary) << WithoutTexts(ReadAll(svg));
+    const auto svg_lines = RenderedImage(lines);
+    ASSERT_TRUE(svg_lines.has_value());
+    EXPECT_LE(InkApart(*printed_lines, *svg_lines, 1), 20) << "the SVG's lines";
+  }
 }
 
 struct RefusedCase {

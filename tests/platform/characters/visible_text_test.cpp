@@ -20,6 +20,9 @@ TEST(VisibleControls, ShowsEveryControlByteAndKeepsCharacters) {
       {"\xc2\x9f \xc2\xa0|", "\\x9f \xc2\xa0|"},         // the last C1 shown, NBSP kept
       {"\xc2\x80\x7e", "\\x80~"},                       // the first C1; ~ is no control
       {"lone \x9b" "31m \x85", "lone \\x9b31m \\x85"},  // CSI and NEL as bytes
+      // The ends of the control ranges, and the first characters after them.
+      {"\x1f \x7e \xc2\x80 \xc2\x9f \xc2\xa0", "^_ ~ \\x80 \\x9f \xc2\xa0"},
+      {"\x80 \x9f \xa0", "\\x80 \\x9f \xa0"},
       {"latin \xe9t\xe9", "latin \xe9t\xe9"},           // Latin-1 letters stay
       {"cut \xe6\x96", "cut \xe6\\x96"},                // a broken character
   };
