@@ -67,6 +67,9 @@ constexpr double kScoreReach = 6.5;
 constexpr int kMostScorePoints = 512;
 // Refinements at most.
 constexpr int kScoreRefinements = 5;
+// Gauss-Hermite nodes of less weight than this change no probability that
+// is read.
+constexpr double kNegligibleWeight = 1e-12;
 
 // The terms of one curve below each play: index play + 1, 0 for none.
 class LatticePlays {
@@ -244,13 +247,17 @@ class LatticeSummer {
     const int half = static_cast<int>(std::ceil(reach / step));
     FactorRule rule;
     if (around.size() * static_cast<std::size_t>(nodes_) <= static_cast<std::size_t>(2 * half + 1)) {
+      // The nodes of negligible weight lie far out, where the sizes, and
+      // so their cells, are largest: left out.
       const NormalQuadrature& gauss = Rule(nodes_);
+      std::vector<std::size_t> kept;
+      for (std::size_t r = 0; r < gauss.Nodes.size(); ++r)
+        if (gauss.Weights[r] >= kNegligibleWeight) kept.push_back(r);
       for (std::size_t j = 0; j < around.size(); ++j)
-        for (const double x : gauss.Nodes) rule.points.push_back(around[j] + loading * x);
+        for (const std::size_t r : kept) rule.points.push_back(around[j] + loading * gauss.Nodes[r]);
       for (std::size_t j = 0; j < around.size(); ++j) {
         std::vector<double> w(rule.points.size(), 0.0);
-        std::copy(gauss.Weights.begin(), gauss.Weights.end(),
-                  w.begin() + static_cast<std::ptrdiff_t>(j * gauss.Nodes.size()));
+        for (std::size_t i = 0; i < kept.size(); ++i) w[j * kept.size() + i] = gauss.Weights[kept[i]];
         rule.weights.push_back(std::move(w));
       }
       return rule;
@@ -260,7 +267,7 @@ class LatticeSummer {
       std::vector<double> w(rule.points.size());
       for (std::size_t m = 0; m < rule.points.size(); ++m) {
         const double z = (rule.points[m] - from) / loading;
-        w[m] = z * z < 2 * kScoreReach * kScoreReach ? std::exp(-z * z / 2) : 0;
+        w[m] = z * z <= kScoreReach * kScoreReach ? std::exp(-z * z / 2) : 0;
       }
       rule.weights.push_back(std::move(w));
     }
