@@ -2,12 +2,13 @@
 // the exact moments and the law of the number of successes of 1,000 and
 // 100,000 prospects in 20 plays (half of them inside the other half),
 // correlated or not, with or without a minimum size that cuts them; and the
-// Monte Carlo method on 1,000 of them. The law needs no more than the
-// lattice's time (50 ms at 1,000).
+// Monte Carlo method on 1,000 of them; the lattice's totals of 1,000. The law
+// needs no more than the lattice's time (50 ms at 1,000).
 #include <benchmark/benchmark.h>
 
-#include <cmath>   // for exp
-#include <random>  // for mt19937_64, uniform_real_distribution
+#include <cmath>    // for exp
+#include <random>   // for mt19937_64, uniform_real_distribution
+#include <variant>  // for get_if
 
 #include "portfolio/total_methods.h"
 #include "portfolio/totals.h"
@@ -57,6 +58,36 @@ BENCHMARK(BM_SuccessLaw)
     ->ArgsProduct({{1000, 100000}, {0, 1}, {0, 1}})
     ->ArgNames({"prospects", "correlated", "minimum"})
     ->Unit(benchmark::kMillisecond);
+
+// The lattice's total of the portfolio (the goal: 150 ms with correlated
+// plays), and every total ComputeTotals gives (the portfolio's and each
+// play's).
+void BM_LatticeTotal(benchmark::State& state) {
+  const dorvak::Portfolio p = Generated(1000, state.range(0) != 0, state.range(1) != 0);
+  const dorvak::TotalMoments m = dorvak::ExactMoments(p, 1);
+  double error = 0;
+  for (auto _ : state) {
+    auto out = dorvak::LatticeTotal(p, 1, dorvak::kNoPlay, m, {}, [](std::size_t) {});
+    if (const auto* total = std::get_if<dorvak::TotalEstimates>(&out)) error = total->EstimatedError;
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["error"] = error;
+}
+BENCHMARK(BM_LatticeTotal)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"correlated", "minimum"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_ComputeTotals(benchmark::State& state) {
+  const dorvak::Portfolio p = Generated(1000, state.range(0) != 0, state.range(1) != 0);
+  for (auto _ : state) benchmark::DoNotOptimize(dorvak::ComputeTotals(p, {}));
+}
+BENCHMARK(BM_ComputeTotals)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"correlated", "minimum"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_MonteCarlo(benchmark::State& state) {
   const dorvak::Portfolio p = Generated(1000, true, true);

@@ -72,6 +72,25 @@ int CurvesOf(const Portfolio& portfolio) {
   return int{curve[0]} + int{curve[1]};
 }
 
+// A problem of a play's own portfolio, naming the term as the whole
+// portfolio numbers it (the play's portfolio keeps its terms in order).
+PortfolioProblem WithWholeTerm(PortfolioProblem problem, const Portfolio& whole, int play) {
+  if (play == kNoPlay || problem.Term < 0) return problem;
+  int own = 0;
+  for (int i = 0; i < static_cast<int>(whole.Terms.size()); ++i) {
+    int enclosing = whole.Terms[static_cast<std::size_t>(i)].Play;
+    while (enclosing != kNoPlay && enclosing != play)
+      enclosing = whole.Plays[static_cast<std::size_t>(enclosing)].Parent;
+    if (enclosing != play) continue;
+    if (own++ == problem.Term) {
+      problem.Term = i;
+      break;
+    }
+  }
+  problem.Play = -1;
+  return problem;
+}
+
 // The totals of the files below play (kNoPlay: all of them), curve 1 before
 // curve 2, each marked as that play's; own is the play's own portfolio
 // (PlayPortfolio). A refusal of the lattice's instead, naming a term of the
@@ -88,8 +107,11 @@ std::optional<PortfolioProblem> AddTotals(const Portfolio& whole, int play, cons
     const ProgressReport progress = counter.Next(moments);
     TotalEstimates total;
     if (options.Method == TotalsMethod::kLattice) {
-      auto outcome = LatticeTotal(whole, curve, play, moments, options, progress);
-      if (const auto* problem = std::get_if<PortfolioProblem>(&outcome)) return *problem;
+      // On the play's own portfolio, which keeps the enclosing plays and so
+      // the factors its sizes share with them.
+      auto outcome = LatticeTotal(own, curve, kNoPlay, moments, options, progress);
+      if (const auto* problem = std::get_if<PortfolioProblem>(&outcome))
+        return WithWholeTerm(*problem, whole, play);
       total = std::get<TotalEstimates>(std::move(outcome));
     } else {
       total = MonteCarloTotal(own, curve, moments, drawn, progress);

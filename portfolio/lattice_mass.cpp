@@ -20,12 +20,19 @@ std::int64_t CellAtOrBelow(double cells, std::int64_t top) {
   return static_cast<std::int64_t>(std::max(cells, 0.0));
 }
 
+// P(a < Z < b), from whichever tails keep its digits.
+double NormalBetween(double a, double b) {
+  if (a > 0) return NormalUpperTail(a) - NormalUpperTail(b);
+  return NormalUpperTail(-b) - NormalUpperTail(-a);
+}
+
 // Linear allocation adds to a term's variance (about h^2 / 6 for a term many
 // cells wide), and over many terms that widens the total by far more than
 // the target. The excess is known exactly: the allocated second moment less
-// that of min(X, last node).
+// that of min(X, last node), X given that it is at least its minimum
+// (cut_z the normal score there, cut_chance the chance above it).
 double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, double shift, double mu,
-                          double sigma) {
+                          double sigma, double cut_z, double cut_chance) {
   double allocated = 0;
   for (const LatticeNode& node : nodes) {
     const double y = static_cast<double>(node.Cell) * h - shift;
@@ -35,8 +42,14 @@ double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, doubl
   double exact = top_y * top_y;
   if (top_y > 0) {
     const double d = (std::log(top_y) - mu) / sigma;
-    exact = std::exp(2 * mu + 2 * sigma * sigma) * NormalUpperTail(2 * sigma - d) +
-            top_y * top_y * NormalUpperTail(d);
+    if (cut_chance >= 1) {
+      exact = std::exp(2 * mu + 2 * sigma * sigma) * NormalUpperTail(2 * sigma - d) +
+              top_y * top_y * NormalUpperTail(d);
+    } else if (d > cut_z) {
+      exact = (std::exp(2 * mu + 2 * sigma * sigma) * NormalBetween(cut_z - 2 * sigma, d - 2 * sigma) +
+               top_y * top_y * NormalUpperTail(d)) /
+              cut_chance;
+    }
   }
   const double excess = allocated - exact;
   return excess > 0 ? excess : 0;
@@ -45,10 +58,30 @@ double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, doubl
 }  // namespace
 
 LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double h, std::int64_t top,
-                                  double tail) {
+                                  double tail, double minimum) {
   const double lognormal_mean = std::exp(mu + sigma * sigma / 2);
-  const double high = shift + std::exp(mu + sigma * NormalUpperQuantile(tail));
-  const std::int64_t first = CellAtOrBelow(std::floor(shift / h), top);
+  // A success below the minimum is none: the size is taken given that it is
+  // at least the minimum, from start on, and its tail quantile is that of
+  // the size so cut.
+  const bool cut = minimum > shift;
+  const double start = cut ? minimum : shift;
+  const double cut_z = cut ? (std::log(minimum - shift) - mu) / sigma : -INFINITY;
+  const double cut_chance = cut ? NormalUpperTail(cut_z) : 1;
+  if (!(cut_chance > 0)) return {{{CellAtOrBelow(std::floor(start / h), top), 1.0}}, 0};
+  double high_z;
+  if (!cut) {
+    high_z = NormalUpperQuantile(tail);
+  } else if (tail * cut_chance > 1e-300) {
+    high_z = std::max(NormalUpperQuantile(tail * cut_chance), cut_z);
+  } else {
+    // Far above the score's mean, the score given that it is above cut_z
+    // is about cut_z plus an exponential of rate cut_z.
+    high_z = cut_z + std::log(1 / tail) / cut_z;
+  }
+  const double cut_mean = cut ? lognormal_mean * NormalUpperTail(cut_z - sigma) / cut_chance
+                              : lognormal_mean;
+  const double high = shift + std::exp(mu + sigma * high_z);
+  const std::int64_t first = CellAtOrBelow(std::floor(start / h), top);
   const std::int64_t last = CellAtOrBelow(std::ceil(high / h) + 1, top);
   if (first >= last) return {{{last, 1.0}}, 0};
   std::vector<LatticeNode> nodes;
@@ -57,13 +90,17 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   // E[(X - x)+]); below the shift the survival is 1.
   auto survival_and_stop_loss = [&](std::int64_t k, double& survival) {
     const double x = static_cast<double>(k) * h;
-    if (x <= shift) {
+    if (x <= start) {
       survival = 1;
-      return shift + lognormal_mean - x;
+      return shift + cut_mean - x;
     }
     const double d = (std::log(x - shift) - mu) / sigma;
-    survival = NormalUpperTail(d);
-    return lognormal_mean * NormalUpperTail(d - sigma) - (x - shift) * survival;
+    if (!cut) {
+      survival = NormalUpperTail(d);
+      return lognormal_mean * NormalUpperTail(d - sigma) - (x - shift) * survival;
+    }
+    survival = NormalUpperTail(d) / cut_chance;
+    return lognormal_mean * NormalUpperTail(d - sigma) / cut_chance - (x - shift) * survival;
   };
   double survival = 1;
   std::int64_t node = first;
@@ -88,7 +125,7 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     survival = next_survival;
   }
   nodes.push_back({last, std::max(1 - allocated, 0.0)});
-  const double excess = ExcessSecondMoment(nodes, h, shift, mu, sigma);
+  const double excess = ExcessSecondMoment(nodes, h, shift, mu, sigma, cut_z, cut_chance);
   return {std::move(nodes), excess};
 }
 

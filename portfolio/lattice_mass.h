@@ -30,8 +30,11 @@ struct LatticeAllocation {
 // (which keeps P(total > x) for x below top h). A term far below one cell is
 // thus its mean, on the two cells around it. At most top - floor(shift / h)
 // + 1 nodes, and about 70 in the tail.
+// With a minimum above the shift, the success is the size given that it is
+// at least the minimum (a smaller one counts as none): its mass from the
+// minimum's cell up, its mean and variance those of the size so cut.
 LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double h, std::int64_t top,
-                                  double tail);
+                                  double tail, double minimum = 0);
 
 // The same allocation on the lattice of step 2h (h the allocation's step),
 // cells above top held at top: allocating again at 2h gives the same but for

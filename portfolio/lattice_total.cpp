@@ -3,12 +3,17 @@
 // an error falling with the square of the step.
 #include <algorithm>  // for max, min, upper_bound
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
+#include <complex>    // for complex
+#include <map>        // for map
 #include <cstdint>    // for int64_t
 #include <utility>    // for move
 #include <vector>     // for vector
 
+#include "portfolio/commercial_size.h"
+#include "portfolio/gauss_hermite.h"
 #include "portfolio/lattice_mass.h"
 #include "portfolio/lattice_transform.h"
+#include "portfolio/play_structure.h"
 #include "portfolio/total_methods.h"
 
 namespace dorvak {
@@ -45,10 +50,31 @@ struct Spread {
   double least = 0, mean = 0, variance = 0;
 };
 
+// The shared part of the terms' normal scores at points: a correlated
+// play's factor is integrated around each point of its enclosing play by
+// Gauss-Hermite nodes, or, where that takes fewer points (inside a play
+// with many points of its own), by the trapezoid rule on one grid of its
+// own, a step apart, each point's weights those of the normal step between,
+// which converges as exp(-2 pi^2 (loading / step)^2) once the step also
+// resolves what the sums do in between. Refinement k doubles both: 2^k
+// kFirstNodes nodes, a step of the largest loading over 2^k.
+constexpr int kFirstNodes = 4;
+// A grid reaches this many of its scores' standard deviations either way
+// (the weight beyond is below 1e-10).
+constexpr double kScoreReach = 6.5;
+// At most this many points a play (a loading far below the step would ask
+// for more).
+constexpr int kMostScorePoints = 512;
+// Refinements at most.
+constexpr int kScoreRefinements = 5;
+// Gauss-Hermite nodes of less weight than this change no probability that
+// is read.
+constexpr double kNegligibleWeight = 1e-12;
+
 // The terms of one curve below each play: index play + 1, 0 for none.
-class PlayTree {
+class LatticePlays {
  public:
-  PlayTree(const Portfolio& portfolio, int curve) : portfolio_(portfolio) {
+  LatticePlays(const Portfolio& portfolio, int curve) : portfolio_(portfolio), curve_(curve) {
     const std::size_t nodes = portfolio.Plays.size() + 1;
     terms_.resize(nodes);
     plays_.resize(nodes);
@@ -63,15 +89,38 @@ class PlayTree {
     for (int p = static_cast<int>(portfolio.Plays.size()); p-- > 0;)
       if (used_[Node(p)] && portfolio.Plays[p].Parent != kNoPlay)
         used_[Node(portfolio.Plays[p].Parent)] = true;
+    // Where sizes are correlated below a play or a minimum cuts them, its
+    // sum's moments are not those of independent parts.
+    dependent_.assign(nodes, false);
+    for (int p = static_cast<int>(portfolio.Plays.size()); p-- > 0;) {
+      bool dependent = portfolio.Plays[static_cast<std::size_t>(p)].Correlation > 0;
+      for (const int i : terms_[Node(p)])
+        dependent = dependent || CutByMinimum(portfolio.Terms[static_cast<std::size_t>(i)],
+                                              portfolio.Minimum);
+      for (const int c : plays_[Node(p)]) dependent = dependent || dependent_[Node(c)];
+      dependent_[Node(p)] = dependent;
+    }
   }
   static std::size_t Node(int play) { return static_cast<std::size_t>(play + 1); }
   const std::vector<int>& Terms(int play) const { return terms_[Node(play)]; }
   const std::vector<int>& Plays(int play) const { return plays_[Node(play)]; }
   bool Used(int play) const { return used_[Node(play)]; }
+  // The largest factor loading of a play holding terms of the curve (0:
+  // their sizes are independent).
+  double LargestLoading() const {
+    double largest = 0;
+    for (int p = 0; p < static_cast<int>(portfolio_.Plays.size()); ++p)
+      if (Used(p)) largest = std::max(largest, FactorLoading(portfolio_, p));
+    return largest;
+  }
 
   Spread SpreadOfTerm(int i) const {
     const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
     const double q = ChanceGivenPlay(portfolio_, term);
+    if (CutByMinimum(term, portfolio_.Minimum)) {
+      const CommercialSize size = SizeAtLeast(term, portfolio_.Minimum);
+      return {0, q * size.Mean, q * size.Second - q * size.Mean * q * size.Mean};
+    }
     const double s2 = term.Sigma * term.Sigma;
     const double lognormal_mean = std::exp(term.Mu + s2 / 2);
     const double mean = term.Shift + lognormal_mean;
@@ -91,7 +140,16 @@ class PlayTree {
     return sum;
   }
   Spread SpreadOfPlay(int play, double chance) const {
-    const Spread works = SpreadBelow(play);
+    Spread works = SpreadBelow(play);
+    if (dependent_[Node(play)]) {
+      // Its own exact moments, once it works: what it adds to the bound is
+      // bounded by them whatever ties its terms together.
+      // The play's total is its sum times the chance that its chain works.
+      const TotalMoments m = ExactMoments(PlayPortfolio(portfolio_, play), curve_);
+      const double chain = ChainChance(portfolio_, play);
+      works.mean = m.Mean / chain;
+      works.variance = std::max((m.SD * m.SD + m.Mean * m.Mean) / chain - works.mean * works.mean, 0.0);
+    }
     if (chance >= 1) return works;
     return {0, chance * works.mean,
             chance * works.variance + chance * (1 - chance) * works.mean * works.mean};
@@ -99,6 +157,8 @@ class PlayTree {
 
   // Maurer's bound for a sum of independent non-negative parts: P(T <= E T - s)
   // <= exp(-s^2 / (2 sum E[Y^2])), each part taken above its least value.
+  // The parts are the terms outside every play and the outermost plays,
+  // whose factors and chances are their own.
   double LowerBound(int root, double root_chance) const {
     if (root_chance < 1) return 0;
     double least = 0, above = 0, squares = 0;
@@ -116,9 +176,11 @@ class PlayTree {
 
  private:
   const Portfolio& portfolio_;
+  int curve_;
   std::vector<std::vector<int>> terms_;
   std::vector<std::vector<int>> plays_;
   std::vector<bool> used_;
+  std::vector<bool> dependent_;
 };
 
 // One pass: the masses of the window's cells.
@@ -127,9 +189,13 @@ struct LatticePass {
   std::vector<double> mass;
 };
 
+// A sum's transform on each window, at each point of a grid of scores.
+using Transforms = std::vector<Transform>;                  // by window
+using TransformsAtScores = std::vector<Transforms>;         // by point
+
 class LatticeSummer {
  public:
-  LatticeSummer(const Portfolio& portfolio, const PlayTree& tree, int root, double root_chance,
+  LatticeSummer(const Portfolio& portfolio, const LatticePlays& tree, int root, double root_chance,
                 double tail, LatticeTransforms& transforms, const ProgressReport& progress)
       : portfolio_(portfolio),
         tree_(tree),
@@ -139,11 +205,20 @@ class LatticeSummer {
         transforms_(transforms),
         progress_(progress) {}
 
+  // The refinement of the factors' rules (see kFirstNodes).
+  void SetScoreRefinement(int k) {
+    nodes_ = kFirstNodes << k;
+    score_step_ = tree_.LargestLoading() / static_cast<double>(1 << k);
+  }
+
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
   // the one before): each term is allocated once, at h, and coarsened.
   std::vector<LatticePass> Run(const std::vector<LatticeWindow>& windows) {
     done_ = 0;
-    std::vector<Transform> sums = Below(root_, windows);
+    // Outside every play, and at the root's own play, the shared part of
+    // the scores is 0 (an enclosing play's factor is integrated around it).
+    TransformsAtScores at_zero = Below(root_, {0.0}, windows);
+    Transforms& sums = at_zero[0];
     std::vector<LatticePass> passes;
     for (std::size_t i = 0; i < windows.size(); ++i) {
       if (root_ != kNoPlay) {
@@ -157,36 +232,144 @@ class LatticeSummer {
   }
 
  private:
-  std::vector<Transform> Below(int play, const std::vector<LatticeWindow>& windows) {
-    std::vector<Transform> products;
-    for (const LatticeWindow& window : windows) products.push_back(LatticeTransforms::One(window));
+  // A correlated play's points and, for each point of its enclosing play,
+  // their weights (summing to 1 or not: they are normalised where mixed).
+  struct FactorRule {
+    std::vector<double> points;
+    std::vector<std::vector<double>> weights;  // by enclosing point, then point
+  };
+  FactorRule RuleOf(int play, const std::vector<double>& around) {
+    const double loading = FactorLoading(portfolio_, play);
+    const double reach =
+        kScoreReach * std::sqrt(portfolio_.Plays[static_cast<std::size_t>(play)].Correlation);
+    const double step =
+        std::max(std::min(score_step_, loading), 2 * reach / kMostScorePoints);
+    const int half = static_cast<int>(std::ceil(reach / step));
+    FactorRule rule;
+    if (around.size() * static_cast<std::size_t>(nodes_) <= static_cast<std::size_t>(2 * half + 1)) {
+      // The nodes of negligible weight lie far out, where the sizes, and
+      // so their cells, are largest: left out.
+      const NormalQuadrature& gauss = Rule(nodes_);
+      std::vector<std::size_t> kept;
+      for (std::size_t r = 0; r < gauss.Nodes.size(); ++r)
+        if (gauss.Weights[r] >= kNegligibleWeight) kept.push_back(r);
+      for (std::size_t j = 0; j < around.size(); ++j)
+        for (const std::size_t r : kept) rule.points.push_back(around[j] + loading * gauss.Nodes[r]);
+      for (std::size_t j = 0; j < around.size(); ++j) {
+        std::vector<double> w(rule.points.size(), 0.0);
+        for (std::size_t i = 0; i < kept.size(); ++i) w[j * kept.size() + i] = gauss.Weights[kept[i]];
+        rule.weights.push_back(std::move(w));
+      }
+      return rule;
+    }
+    for (int k = -half; k <= half; ++k) rule.points.push_back(k * step);
+    for (const double from : around) {
+      std::vector<double> w(rule.points.size());
+      for (std::size_t m = 0; m < rule.points.size(); ++m) {
+        const double z = (rule.points[m] - from) / loading;
+        w[m] = z * z <= kScoreReach * kScoreReach ? std::exp(-z * z / 2) : 0;
+      }
+      rule.weights.push_back(std::move(w));
+    }
+    return rule;
+  }
+
+  const NormalQuadrature& Rule(int nodes) {
+    NormalQuadrature& rule = rules_[nodes];
+    if (rule.Nodes.empty()) rule = GaussHermite(nodes);
+    return rule;
+  }
+
+  // The sum of the terms and plays below play given each shared part of
+  // their scores.
+  TransformsAtScores Below(int play, const std::vector<double>& scores,
+                           const std::vector<LatticeWindow>& windows) {
+    TransformsAtScores products(scores.size());
+    for (Transforms& at : products)
+      for (const LatticeWindow& window : windows) at.push_back(LatticeTransforms::One(window));
+    const double minimum = portfolio_.Minimum;
     for (const int i : tree_.Terms(play)) {
       const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
       const double q = ChanceGivenPlay(portfolio_, term);
-      LatticeAllocation success = AllocateSuccess(term.Shift, term.Mu, term.Sigma, windows[0].Step,
-                                                  windows[0].Top(), tail_);
-      for (std::size_t w = 0; w < windows.size(); ++w) {
-        if (w > 0) success = Coarsened(success, windows[w - 1].Step, windows[w].Top());
-        transforms_.MultiplyTerm(windows[w], q, success, products[w]);
+      const double own = OwnScoreSD(portfolio_, term);
+      const bool cut = CutByMinimum(term, minimum);
+      for (std::size_t j = 0; j < scores.size(); ++j) {
+        // Given the shared part, a shifted lognormal of its own.
+        const double mu = term.Mu + term.Sigma * scores[j];
+        const double sigma = term.Sigma * own;
+        const double chance = cut ? q * ChanceAtLeastGiven(term, minimum, scores[j], own) : q;
+        if (!(chance > 0)) continue;
+        LatticeAllocation success = AllocateSuccess(term.Shift, mu, sigma, windows[0].Step,
+                                                    windows[0].Top(), tail_, cut ? minimum : 0);
+        for (std::size_t w = 0; w < windows.size(); ++w) {
+          if (w > 0) success = Coarsened(success, windows[w - 1].Step, windows[w].Top());
+          transforms_.MultiplyTerm(windows[w], chance, success, products[j][w]);
+        }
       }
       if ((++done_ & 255) == 0) progress_(done_);
     }
     for (const int p : tree_.Plays(play)) {
       if (!tree_.Used(p)) continue;
-      const std::vector<Transform> works = Below(p, windows);
       const double chance = portfolio_.Plays[static_cast<std::size_t>(p)].Chance;
-      for (std::size_t w = 0; w < windows.size(); ++w) MultiplyPlay(chance, works[w], products[w]);
+      const double loading = FactorLoading(portfolio_, p);
+      if (loading == 0) {
+        const TransformsAtScores works = Below(p, scores, windows);
+        for (std::size_t j = 0; j < scores.size(); ++j)
+          for (std::size_t w = 0; w < windows.size(); ++w)
+            MultiplyPlay(chance, works[j][w], products[j][w]);
+        continue;
+      }
+      // The play's own factor: its sums at the points of its rule, mixed
+      // for each point here.
+      const FactorRule rule = RuleOf(p, scores);
+      const TransformsAtScores works = Below(p, rule.points, windows);
+      for (std::size_t j = 0; j < scores.size(); ++j)
+        for (std::size_t w = 0; w < windows.size(); ++w)
+          MultiplyPlay(chance, Mixed(works, w, rule.weights[j]), products[j][w]);
     }
     return products;
   }
 
+  // The weighted mean of the sums at the grid's points on window w.
+  static Transform Mixed(const TransformsAtScores& at, std::size_t w,
+                         const std::vector<double>& weights) {
+    double top_scale = -INFINITY;
+    std::size_t live = 1;
+    for (std::size_t m = 0; m < at.size(); ++m)
+      if (weights[m] > 0) {
+        top_scale = std::max(top_scale, at[m][w].LogScale);
+        live = std::max(live, at[m][w].Live);
+      }
+    Transform mixed;
+    mixed.Values.assign(at.front()[w].Values.size(), 0.0);
+    mixed.Live = live;
+    double scale = 0, weight_sum = 0;
+    for (std::size_t m = 0; m < at.size(); ++m) {
+      if (!(weights[m] > 0)) continue;
+      weight_sum += weights[m];
+      const Transform& t = at[m][w];
+      const double weight = weights[m] * std::exp(t.LogScale - top_scale);
+      if (!(weight > 0)) continue;
+      scale += weight;
+      const std::complex<double>* values = t.Values.data();
+      std::complex<double>* into = mixed.Values.data();
+      for (std::size_t k = 0; k < t.Live; ++k) into[k] += weight * values[k];
+    }
+    for (std::size_t k = 0; k < live; ++k) mixed.Values[k] /= scale;
+    mixed.LogScale = top_scale + std::log(scale / weight_sum);
+    return mixed;
+  }
+
   const Portfolio& portfolio_;
-  const PlayTree& tree_;
+  const LatticePlays& tree_;
   int root_;
   double root_chance_;
   double tail_;
   LatticeTransforms& transforms_;
   const ProgressReport& progress_;
+  int nodes_ = kFirstNodes;
+  double score_step_ = 1;
+  std::map<int, NormalQuadrature> rules_;
   std::size_t done_ = 0;
 };
 
@@ -356,6 +539,22 @@ TotalEstimates Extrapolated(const TotalEstimates& h, const TotalEstimates& h2,
   return out;
 }
 
+// The largest change of a fractile or curve point between two estimates,
+// relative to the amount, or to a tenth of the SD below it.
+double LargestChange(const TotalEstimates& a, const TotalEstimates& b) {
+  double largest = 0;
+  auto compare = [&](double x, double y) {
+    const double scale = std::max(std::fabs(x), 0.1 * a.SD);
+    if (scale > 0) largest = std::max(largest, std::fabs(x - y) / scale);
+  };
+  for (int j = 0; j < kFractiles; ++j) {
+    compare(a.UncondF[j], b.UncondF[j]);
+    compare(a.CondF[j], b.CondF[j]);
+  }
+  for (int k = 0; k < kCurvePoints; ++k) compare(a.CurveX[k], b.CurveX[k]);
+  return largest;
+}
+
 // The term that stretches the lattice most: the widest.
 int WidestTerm(const Portfolio& portfolio, int curve) {
   int widest = -1;
@@ -373,7 +572,7 @@ int WidestTerm(const Portfolio& portfolio, int curve) {
 LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
                             const TotalMoments& moments, const TotalsOptions& options,
                             const ProgressReport& progress) {
-  const PlayTree tree(portfolio, curve);
+  const LatticePlays tree(portfolio, curve);
   const double root_chance = play == kNoPlay ? 1 : ChainChance(portfolio, play);
   const double lowest = LevelsFor(moments.PAny).Lowest;
   const double misplaced = kMisplacedShare * lowest;
@@ -401,15 +600,38 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
       out.push_back(EstimatesOf(pass, curve, moments));
     return out;
   };
+  const bool correlated = tree.LargestLoading() > 0;
+  summer.SetScoreRefinement(0);
   TotalEstimates coarse;
+  double coarse_step = step;
+  std::size_t coarse_size = 0;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
     const double cells = cells_for(step);
     if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
-    coarse = pass_at(step, TransformSizeAtLeast(static_cast<std::size_t>(cells)));
+    coarse_step = step;
+    coarse_size = TransformSizeAtLeast(static_cast<std::size_t>(cells));
+    coarse = pass_at(step, coarse_size);
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
     if (wanted >= step) break;
     step = wanted / 2;
+  }
+  // Correlated plays: the points of their rules doubled until the
+  // fractiles and the curve move by less than half the target (on the
+  // coarse lattice, which moves with the points as the fine one does); the
+  // coarser of the two that agree is kept, its error taken as that change.
+  double score_change = 0;
+  if (correlated) {
+    for (int k = 1; k <= kScoreRefinements; ++k) {
+      summer.SetScoreRefinement(k);
+      TotalEstimates finer = pass_at(coarse_step, coarse_size);
+      score_change = LargestChange(coarse, finer);
+      if (score_change <= kTargetRelativeError * kErrorRoom) {
+        summer.SetScoreRefinement(k - 1);
+        break;
+      }
+      coarse = std::move(finer);
+    }
   }
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
@@ -422,7 +644,11 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   };
   std::size_t size = size_at(step);
   if (size == 0) return too_wide;
-  if (!options.EstimateError) return pass_at(step, size);
+  if (!options.EstimateError) {
+    TotalEstimates single = pass_at(step, size);
+    single.EstimatedError = score_change;
+    return single;
+  }
   std::vector<TotalEstimates> three = passes_at(step, size);
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
@@ -437,6 +663,8 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
+  // The grids' last change bounds their error from above.
+  total.EstimatedError = std::max(total.EstimatedError, score_change);
   return total;
 }
 

@@ -59,6 +59,8 @@ struct TotalEstimates {
   // step shrinks, three times at most, so a figure above the target here
   // is the one to state. Monte Carlo: the largest relative standard error
   // of a conditional fractile; the moments and PAny stay the exact ones.
+  // Where the lattice integrates correlated plays over their factors, the
+  // change of the last doubling of their nodes counts too.
   double Step = 0;
   std::size_t Cells = 0;
   double EstimatedError = 0;

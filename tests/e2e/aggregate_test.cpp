@@ -5,7 +5,7 @@
 // on standard output; a list of 10,000 names on standard input.
 #include <gtest/gtest.h>
 
-#include <algorithm>   // for find
+#include <algorithm>   // for find, max
 #include <cmath>       // for fabs
 #include <cstdio>      // for popen
 #include <filesystem>  // for path, copy_file, create_hard_link
@@ -322,6 +322,34 @@ TEST_F(Aggregate, PlaysInsidePlaysGiveATotalForEveryPlayInEveryFormat) {
                            "\nPlay 3, total 1: curve 1 of 2 data files below it\n",
                            "  Successes k            0       1       2\n"})
     EXPECT_NE(text.out.find(said), std::string::npos) << said << "\n" << text.out;
+}
+
+TEST_F(Aggregate, LatticeTotalsWithCorrelatedPlaysAndAMinimumAgreeWithMonteCarlo) {
+  WriteProspects();
+  const auto run = [&](std::vector<std::string> method) {
+    std::vector<std::string> args = {"--aggregate", "--minimum", "25", "--format", "json"};
+    args.insert(args.end(), method.begin(), method.end());
+    args.insert(args.end(), kStructure.begin(), kStructure.end());
+    const ProgramResult r = RunDv927(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return json::parse(r.out)["totals"];
+  };
+  const json lattice = run({});
+  const json sampled = run({"--method", "montecarlo", "--samples", "2000000", "--seed", "5"});
+  ASSERT_EQ(lattice.size(), 4u);
+  ASSERT_EQ(sampled.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_LE(lattice[k]["estimated_error"].get<double>(), 1e-4);
+    EXPECT_EQ(lattice[k]["p_any"], sampled[k]["p_any"]);
+    // Within 4.5 of the sample's standard errors, its largest taken for all.
+    const double error = sampled[k]["estimated_error"].get<double>();
+    for (const char* side : {"conditional", "unconditional"})
+      for (const auto& [name, value] : lattice[k][side]["fractiles"].items()) {
+        const double x = value.get<double>(), y = sampled[k][side]["fractiles"][name].get<double>();
+        EXPECT_NEAR(x, y, 4.5 * error * std::max(x, y) + 1e-9) << side << " " << name;
+      }
+  }
 }
 
 TEST_F(Aggregate, CorrelationWidensTheSpreadAndANestedPlayLowersTheChanceOfASuccess) {

@@ -2,9 +2,11 @@
 // files may hold (1E-38 to 1.7E38) and however the plays nest, a total
 // ends, with fractiles that are numbers, in order, or with a refusal.
 //
-// The input, byte by byte: the MP reading and the count of plays; per play
-// its chance and its parent; then per file 9 bytes: shift, F95 above the
-// shift and F05 above F95 (each a mantissa byte and a decade byte), MP,
+// The input, byte by byte: the MP reading, the count of plays and whether
+// sizes are tied (the head's bits 0, 1 to 6 and 7); per play its chance and
+// its parent, and where tied its correlation (at least its parent's); where
+// tied, a minimum size (an amount); then per file 9 bytes: shift, F95 above
+// the shift and F05 above F95 (each a mantissa byte and a decade byte), MP,
 // and its play and curve.
 
 #include <cmath>    // for pow, isfinite
@@ -44,13 +46,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dorvak::Portfolio portfolio;
   const int head = in.Next();
   portfolio.Reading = head & 1 ? dorvak::MpReading::kGivenPlay : dorvak::MpReading::kMarginal;
-  const int plays = (head >> 1) % 6;
+  const int plays = ((head & 0x7f) >> 1) % 6;
+  const bool tied = (head & 0x80) != 0;
   for (int p = 0; p < plays; ++p) {
     dorvak::Play play;
     play.Chance = (in.Next() + 1) / 256.0;
     play.Parent = in.Next() % (p + 1) - 1;
+    if (tied) {
+      // 0 to 0.996, never below the enclosing play's.
+      const double outer = play.Parent == dorvak::kNoPlay
+                               ? 0
+                               : portfolio.Plays[static_cast<std::size_t>(play.Parent)].Correlation;
+      play.Correlation = std::fmax(in.Next() / 256.0, outer);
+    }
     portfolio.Plays.push_back(play);
   }
+  if (tied) portfolio.Minimum = in.Amount();
   while (in.Left(9) && portfolio.Terms.size() < 12) {
     const double shift = in.Amount();
     const double f95 = shift + in.Amount();

@@ -334,3 +334,57 @@ TEST(GaussHermite, IntegratesPolynomialsAndExponentialsOfANormal) {
 
 }  // namespace
 }  // namespace dorvak
+
+namespace dorvak {
+namespace {
+
+using namespace structure_cases;
+
+// The lattice's totals of every structure against the sample drawn one
+// prospect after another: the portfolio's and each play's, every fractile
+// and every curve point.
+class StructuredLattice : public testing::TestWithParam<Structure> {};
+
+// The share of a sorted sample above x against p, as ExpectExceeded.
+void ExpectSortedExceeded(const std::vector<double>& sorted, double x, double p, double sd,
+                          const std::string& what) {
+  const double band = x < 0.1 * sd ? 1e-5 * sd : 0;
+  const double n = static_cast<double>(sorted.size());
+  auto above = [&](double v) {
+    return static_cast<double>(sorted.end() - std::upper_bound(sorted.begin(), sorted.end(), v)) / n;
+  };
+  const double allowed = kStandardErrors * std::sqrt(2 * p * (1 - p) / n);
+  EXPECT_GE(above(x - band), p - allowed) << what << " at " << x;
+  EXPECT_LE(above(x + band), p + allowed) << what << " at " << x;
+}
+
+TEST_P(StructuredLattice, TotalsAgreeWithAnIndependentSample) {
+  const Portfolio& p = GetParam().portfolio;
+  const TotalsOutcome out = ComputeTotals(p, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), p.Plays.size());
+  Sample sample = Draw(p, kSamples, 20270105);
+  for (const int play : TotalsOf(p)) {
+    SCOPED_TRACE(play == kNoPlay ? std::string("the portfolio") : p.Plays[play].Name);
+    const TotalEstimates& total = TotalOf(out, play);
+    EXPECT_LE(total.EstimatedError, kTargetRelativeError);
+    EXPECT_NEAR(total.Mean, FromPairs(p, play).mean, 1e-12 * total.Mean);
+    std::vector<double>& values = play == kNoPlay ? sample.total : sample.play_total[play];
+    std::sort(values.begin(), values.end());
+    for (int j = 0; j < kFractiles; ++j) {
+      if (total.UncondF[j] > 0)
+        ExpectSortedExceeded(values, total.UncondF[j], FractileProbs[j], total.SD, "F" + std::to_string(j));
+      ExpectSortedExceeded(values, total.CondF[j], FractileProbs[j] * total.PAny, total.SD,
+                           "conditional F" + std::to_string(j));
+    }
+    for (int k = 0; k < kCurvePoints; ++k)
+      ExpectSortedExceeded(values, total.CurveX[k], total.CurveProb[k], total.SD,
+                           "curve point " + std::to_string(k + 1));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Totals, StructuredLattice, testing::ValuesIn(Structures()),
+                         [](const testing::TestParamInfo<Structure>& param) { return param.param.name; });
+
+}  // namespace
+}  // namespace dorvak
