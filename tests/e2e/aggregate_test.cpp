@@ -316,7 +316,9 @@ TEST_F(Aggregate, PlaysInsidePlaysGiveATotalForEveryPlayInEveryFormat) {
   args.insert(args.end(), kStructure.begin(), kStructure.end());
   const ProgramResult text = RunDv927(args);
   ASSERT_EQ(text.exit_code, 0) << text.err;
-  for (const char* said : {"Play 2     'Fairway' in play 1, works with chance 0.6 (0.42 with the plays around it); sizes correlated 0.6",
+  for (const char* said : {"\nPlay 1     'Basin' works with chance 0.7; sizes correlated 0.2\n",
+                           "Play 2     'Fairway' in play 1, works with chance 0.6 (0.42 with the plays around it); sizes correlated 0.6",
+                           "\nPlay 3     works with chance 0.8\n",
                            "Minimum    a success below 25 counts as none", "Comm MP   Comm mean",
                            "\nPlay 1 'Basin', total 1: curve 1 of 5 data files below it\n",
                            "\nPlay 3, total 1: curve 1 of 2 data files below it\n",
