@@ -107,6 +107,24 @@ TEST(MonteCarloMethod, IsReproducibleBySeedAndAgreesWithTheLattice) {
   EXPECT_EQ(a.Mean, lattice.Mean);  // the moments are the exact ones either way
 }
 
+TEST(MonteCarloMethod, OrdersTotalsBelowOneUnitAsAnyOthers) {
+  // Amounts in thousands of the usual: most totals lie below 1.
+  Portfolio p = TenWithAPlay();
+  for (RiskedTerm& term : p.Terms) {
+    term.Mu -= std::log(1000.0);
+    term.Shift /= 1000;
+  }
+  TotalsOptions options;
+  options.Method = TotalsMethod::kMonteCarlo;
+  options.Samples = 1'000'000;
+  const TotalEstimates sampled = ComputeTotals(p, options).Totals[0];
+  const TotalEstimates lattice = ComputeTotals(p, {}).Totals[0];
+  ASSERT_LT(lattice.CondF[0], 1);
+  for (int j = 0; j < kFractiles; ++j)
+    EXPECT_NEAR(sampled.CondF[j], lattice.CondF[j], 5 * sampled.EstimatedError * lattice.CondF[j])
+        << j;
+}
+
 TEST(MonteCarloMethod, DrawsEachCurveApart) {
   // The same files on both curves: drawn from one stream the two totals
   // would be the same samples and give the same fractiles.
