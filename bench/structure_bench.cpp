@@ -65,7 +65,7 @@ void BM_MonteCarlo(benchmark::State& state) {
   options.Samples = static_cast<std::uint64_t>(state.range(0));
   for (auto _ : state) {
     const dorvak::TotalMoments m = dorvak::ExactMoments(p, 1);
-    benchmark::DoNotOptimize(dorvak::MonteCarloTotal(p, 1, m, options));
+    benchmark::DoNotOptimize(dorvak::MonteCarloTotal(p, 1, m, options, {}));
   }
 }
 BENCHMARK(BM_MonteCarlo)->Arg(1'000'000)->ArgName("samples")->Unit(benchmark::kMillisecond)->Iterations(1);
