@@ -3,7 +3,8 @@
 #include <fftw3.h>
 
 #include <algorithm>  // for fill, min
-#include <cmath>      // for exp, log, floor, cos, sin, cosh, sinh
+#include <cmath>      // for exp, log, log2, floor, cos, sin, cosh, sinh
+#include <utility>    // for pair
 
 namespace dorvak {
 
@@ -19,6 +20,13 @@ namespace {
 
 // What wraps from above comes back damped to 1e-8.
 double TiltFor(std::size_t size) { return 8 * std::log(10.0) / static_cast<double>(size); }
+
+// A term's transform is summed cell by cell, frequency by frequency, where
+// that takes fewer products than this share of n log2 n; four times the share
+// once a transform's buffers outgrow the caches (more than kCachedCells), where
+// a transform of n cells costs four times as much a cell.
+constexpr double kDirectShare = 0.05;
+constexpr std::size_t kCachedCells = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -64,7 +72,7 @@ struct LatticeTransforms::Plan {
   double two_cosh_tilt, two_sinh_tilt;
   // A term's transform, and the cells it set.
   std::vector<std::complex<double>> spectrum;
-  std::vector<std::size_t> set;
+  std::vector<std::pair<std::size_t, double>> set;
 
   explicit Plan(std::size_t n) : size(n), half(n / 2) {
     cells = fftw_alloc_complex(half);
@@ -89,28 +97,95 @@ struct LatticeTransforms::Plan {
   Plan(const Plan&) = delete;
   Plan& operator=(const Plan&) = delete;
 
-  void Add(std::size_t cell, double mass) {
-    cells[cell / 2][cell % 2] += mass;
-    set.push_back(cell);
+  void Add(std::size_t cell, double mass) { set.push_back({cell, mass}); }
+
+  // The transform sum_c x_c e^(-i w_k c), k = 0 ... bins - 1 (bins <= n / 2
+  // + 1), of the cells added, which are then cleared: true when it is in
+  // spectrum, false when SplitAt gives it from the transform of half size.
+  bool Forward(std::size_t bins) {
+    // A few cells at a few frequencies are cheaper summed than transformed.
+    const double direct = static_cast<double>(set.size()) * static_cast<double>(bins);
+    const double share = size > kCachedCells ? 4 * kDirectShare : kDirectShare;
+    const bool summed =
+        direct <= share * static_cast<double>(size) * std::log2(static_cast<double>(size));
+    if (summed) {
+      spectrum.resize(bins);
+      Direct(bins);
+    } else {
+      for (const auto& [cell, mass] : set) cells[cell / 2][cell % 2] += mass;
+      fftw_execute(forward);
+      for (const auto& [cell, mass] : set) cells[cell / 2][cell % 2] = 0;
+    }
+    set.clear();
+    return summed;
   }
 
-  // sum_c x_c e^(-i w_k c) at k = 0 ... bins - 1 (bins <= n / 2 + 1) into
-  // spectrum, of the cells added; they are cleared.
-  void Forward(std::size_t bins) {
-    fftw_execute(forward);
-    for (const std::size_t c : set) cells[c / 2][c % 2] = 0;
-    set.clear();
-    spectrum.resize(bins);
-    for (std::size_t k = 0; k < bins; ++k) {
-      // Z[k] and conj(Z[half - k]), Z periodic in half.
-      const std::size_t j = k == half ? 0 : k;
-      const std::size_t r = k == 0 ? 0 : half - k;
-      const std::complex<double> z{freq[j][0], freq[j][1]};
-      const std::complex<double> zr{freq[r][0], -freq[r][1]};
-      const std::complex<double> even = 0.5 * (z + zr);
-      const std::complex<double> odd = std::complex<double>{0, -0.5} * (z - zr);
-      spectrum[k] = even + std::conj(roots[k]) * odd;
+  // The transform at k from Z, the transform of half size: Z[k] and
+  // conj(Z[half - k]), Z periodic in half; the even cells' transform is
+  // their half sum, the odd cells' their half difference over i, shifted
+  // by a cell.
+  void SplitAt(std::size_t k, double& sr, double& si) const {
+    const std::size_t j = k == half ? 0 : k;
+    const std::size_t r = k == 0 ? 0 : half - k;
+    const double zr = freq[j][0], zi = freq[j][1];
+    const double yr = freq[r][0], yi = -freq[r][1];
+    const double er = 0.5 * (zr + yr), ei = 0.5 * (zi + yi);
+    const double odr = 0.5 * (zi - yi), odi = -0.5 * (zr - yr);
+    const double c = roots[k].real(), s = -roots[k].imag();
+    sr = er + c * odr - s * odi;
+    si = ei + c * odi + s * odr;
+  }
+
+  void Direct(std::size_t bins) {
+    double* out = reinterpret_cast<double*>(spectrum.data());
+    std::fill(out, out + 2 * bins, 0.0);
+    // e^(-i w_k c) by turning e^(-i w_1 c) k times, set again from the
+    // table every kTurns frequencies so that rounding cannot build up: no
+    // reads all over a table larger than the caches. Four cells at a time,
+    // whose turns are independent.
+    constexpr std::size_t kTurns = 64;
+    constexpr std::size_t kLanes = 4;
+    const std::size_t count = set.size();
+    for (std::size_t first = 0; first < count; first += kLanes) {
+      double mass[kLanes] = {}, tr[kLanes] = {}, ti[kLanes] = {};
+      std::size_t cell[kLanes] = {}, j[kLanes] = {}, run_step[kLanes] = {};
+      for (std::size_t l = 0; l < kLanes && first + l < count; ++l) {
+        cell[l] = set[first + l].first;
+        mass[l] = set[first + l].second;
+        const std::complex<double> turn = Phase(cell[l]);
+        tr[l] = turn.real();
+        ti[l] = turn.imag();
+        run_step[l] = cell[l] * kTurns % size;
+      }
+      for (std::size_t start = 0; start < bins; start += kTurns) {
+        double pr[kLanes], pi[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          const std::complex<double> phase = Phase(j[l]);
+          pr[l] = mass[l] * phase.real();
+          pi[l] = mass[l] * phase.imag();
+          j[l] += run_step[l];
+          if (j[l] >= size) j[l] -= size;
+        }
+        const std::size_t end = std::min(bins, start + kTurns);
+        for (std::size_t k = start; k < end; ++k) {
+          double sr = 0, si = 0;
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            sr += pr[l];
+            si += pi[l];
+            const double r = pr[l] * tr[l] - pi[l] * ti[l];
+            pi[l] = pr[l] * ti[l] + pi[l] * tr[l];
+            pr[l] = r;
+          }
+          out[2 * k] += sr;
+          out[2 * k + 1] += si;
+        }
+      }
     }
+  }
+
+  // e^(-i 2 pi j / n), 0 <= j < n.
+  std::complex<double> Phase(std::size_t j) const {
+    return j <= half ? std::conj(roots[j]) : roots[size - j];
   }
 
   // The real cells x_c = (1 / n) sum_k X_k e^(i w_k c) of a real sequence's
@@ -168,7 +243,7 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
     if (node.Cell == 0) at_zero = node.Mass;
   }
   const std::size_t bins = into.Live;
-  plan.Forward(bins);
+  const bool summed = plan.Forward(bins);
   const double h = window.Step;
   double a = success.ExcessSecondMoment / (2 * h * h);
   a = a > 0.125 ? 0.125 : a;  // a point mass half way between two nodes
@@ -183,18 +258,29 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
       atom + q * ((1 + 2 * a - a * two_cosh) * tilted + fold * (two_cosh - 2));
   const double inverse = 1 / at_0;
   std::complex<double>* values = into.Values.data();
-  const std::complex<double>* spectrum = plan.spectrum.data();
   const std::complex<double>* roots = plan.roots.data();
   // In real arithmetic: the complex product's checks for infinities cost
-  // more than the product.
-  for (std::size_t k = 0; k < bins; ++k) {
-    const double cosine = two_cosh * roots[k].real(), sine = two_sinh * roots[k].imag();
-    const double sr = spectrum[k].real(), si = spectrum[k].imag();
-    const double kr = 1 + 2 * a - a * cosine, ki = -a * sine;
-    const double fr = atom + q * (kr * sr - ki * si + fold * (cosine - 2));
-    const double fi = q * (kr * si + ki * sr + fold * sine);
-    const double vr = values[k].real(), vi = values[k].imag();
-    values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
+  // more than the product. The term's transform is read where it is made.
+  const auto multiply = [&](const auto& transform_at) {
+    for (std::size_t k = 0; k < bins; ++k) {
+      const double cosine = two_cosh * roots[k].real(), sine = two_sinh * roots[k].imag();
+      double sr, si;
+      transform_at(k, sr, si);
+      const double kr = 1 + 2 * a - a * cosine, ki = -a * sine;
+      const double fr = atom + q * (kr * sr - ki * si + fold * (cosine - 2));
+      const double fi = q * (kr * si + ki * sr + fold * sine);
+      const double vr = values[k].real(), vi = values[k].imag();
+      values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
+    }
+  };
+  if (summed) {
+    const std::complex<double>* spectrum = plan.spectrum.data();
+    multiply([spectrum](std::size_t k, double& sr, double& si) {
+      sr = spectrum[k].real();
+      si = spectrum[k].imag();
+    });
+  } else {
+    multiply([&plan](std::size_t k, double& sr, double& si) { plan.SplitAt(k, sr, si); });
   }
   into.LogScale += std::log(at_0) - window.Tilt * static_cast<double>(lowest);
   Trim(into);
