@@ -259,18 +259,24 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   const double inverse = 1 / at_0;
   std::complex<double>* values = into.Values.data();
   const std::complex<double>* roots = plan.roots.data();
+  // The term's factor at w over at_0, atom + q (K S + fold (C - 2 + i D)),
+  // with the kernel K = 1 + 2a - a (C + i D), C = 2 cosh(tilt) cos w and
+  // D = 2 sinh(tilt) sin w: linear in cos w and sin w, by these coefficients.
+  const double qa = q * a * inverse, qfold = q * fold * inverse;
+  const double k0 = q * (1 + 2 * a) * inverse, kc = qa * two_cosh, ks = qa * two_sinh;
+  const double f0 = (atom - 2 * q * fold) * inverse, fc = qfold * two_cosh, fs = qfold * two_sinh;
   // In real arithmetic: the complex product's checks for infinities cost
   // more than the product. The term's transform is read where it is made.
   const auto multiply = [&](const auto& transform_at) {
     for (std::size_t k = 0; k < bins; ++k) {
-      const double cosine = two_cosh * roots[k].real(), sine = two_sinh * roots[k].imag();
+      const double cr = roots[k].real(), ci = roots[k].imag();
       double sr, si;
       transform_at(k, sr, si);
-      const double kr = 1 + 2 * a - a * cosine, ki = -a * sine;
-      const double fr = atom + q * (kr * sr - ki * si + fold * (cosine - 2));
-      const double fi = q * (kr * si + ki * sr + fold * sine);
+      const double kr = k0 - kc * cr, ki = -ks * ci;
+      const double fr = kr * sr - ki * si + (f0 + fc * cr);
+      const double fi = kr * si + ki * sr + fs * ci;
       const double vr = values[k].real(), vi = values[k].imag();
-      values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
+      values[k] = {vr * fr - vi * fi, vr * fi + vi * fr};
     }
   };
   if (summed) {
