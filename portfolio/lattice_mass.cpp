@@ -1,7 +1,7 @@
 #include "portfolio/lattice_mass.h"
 
 #include <algorithm>  // for min, max
-#include <cmath>      // for exp, log, floor, ceil
+#include <cmath>      // for exp, log, erfc, sqrt, floor, ceil
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
@@ -11,9 +11,13 @@ namespace dorvak {
 namespace {
 
 // Survival mass times the square of the node step (in cells) allowed in the
-// tail before the step doubles. Against unit steps throughout, the
-// fractiles of 1,000 and 10,000 terms moved by 8e-7 and 1.6e-6.
-constexpr double kCoarseTail = 1e-3;
+// tail before the step doubles: steps of two cells start where the survival
+// falls below 1e-3, under the least survival a total reads of one file's
+// curve (0.0025), so that every amount read of a one-file total lies in unit
+// steps. Against unit steps throughout, the fractiles of 1,000 and 10,000
+// generated files moved by 7e-7 and 1.1e-6; the total of 1,000 takes a tenth
+// less time than with steps doubling from 2.5e-4.
+constexpr double kCoarseTail = 4e-3;
 
 std::int64_t CellAtOrBelow(double cells, std::int64_t top) {
   if (!(cells < static_cast<double>(top))) return top;
@@ -88,20 +92,24 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   // Each node gets the mean survival over the stretch on its left minus that
   // over the stretch on its right (a second divided difference of
   // E[(X - x)+]); below the shift the survival is 1.
+  // The tails as erfc of (log(x - shift) - mu) / (sigma sqrt 2): no
+  // division in the loop, which is most of its own cost.
+  const double per_sigma = 1 / (sigma * std::sqrt(2.0));
+  const double sigma_scaled = sigma / std::sqrt(2.0);
   auto survival_and_stop_loss = [&](std::int64_t k, double& survival) {
     const double x = static_cast<double>(k) * h;
     if (x <= start) {
       survival = 1;
       return shift + cut_mean - x;
     }
-    const double d = (std::log(x - shift) - mu) / sigma;
-    if (!cut) {
-      survival = NormalUpperTail(d);
-      return lognormal_mean * NormalUpperTail(d - sigma) - (x - shift) * survival;
-    }
-    survival = NormalUpperTail(d) / cut_chance;
-    return lognormal_mean * NormalUpperTail(d - sigma) / cut_chance - (x - shift) * survival;
+    const double e = (std::log(x - shift) - mu) * per_sigma;
+    survival = 0.5 * std::erfc(e);
+    const double upper = lognormal_mean * 0.5 * std::erfc(e - sigma_scaled);
+    if (!cut) return upper - (x - shift) * survival;
+    survival /= cut_chance;
+    return upper / cut_chance - (x - shift) * survival;
   };
+  const double per_h = 1 / h;
   double survival = 1;
   std::int64_t node = first;
   double stop_loss = survival_and_stop_loss(node, survival);
@@ -115,7 +123,9 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     const std::int64_t next = step >= room ? last : node + static_cast<std::int64_t>(step);
     double next_survival;
     const double next_stop_loss = survival_and_stop_loss(next, next_survival);
-    const double right_slope = (stop_loss - next_stop_loss) / (static_cast<double>(next - node) * h);
+    const std::int64_t cells = next - node;
+    const double right_slope =
+        (stop_loss - next_stop_loss) * (cells == 1 ? per_h : per_h / static_cast<double>(cells));
     const double w = std::max(left_slope - right_slope, 0.0);
     if (w > 0) nodes.push_back({node, w});
     allocated += w;

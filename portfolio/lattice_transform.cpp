@@ -3,7 +3,8 @@
 #include <fftw3.h>
 
 #include <algorithm>  // for fill, min
-#include <cmath>      // for exp, log, floor, cos, sin, cosh, sinh
+#include <cmath>      // for exp, log, log2, floor, cos, sin, cosh, sinh
+#include <utility>    // for pair
 
 namespace dorvak {
 
@@ -19,6 +20,13 @@ namespace {
 
 // What wraps from above comes back damped to 1e-8.
 double TiltFor(std::size_t size) { return 8 * std::log(10.0) / static_cast<double>(size); }
+
+// A term's transform is summed cell by cell, frequency by frequency, where
+// that takes fewer products than this share of n log2 n; four times the share
+// once a transform's buffers outgrow the caches (more than kCachedCells), where
+// a transform of n cells costs four times as much a cell.
+constexpr double kDirectShare = 0.05;
+constexpr std::size_t kCachedCells = std::size_t{1} << 16;
 
 }  // namespace
 
@@ -45,39 +53,162 @@ void Trim(Transform& t) {
 
 }  // namespace
 
+// A real transform of even size n is done as a complex one of size n / 2
+// (the even cells its real parts, the odd cells its imaginary parts), split
+// afterwards: FFTW plans a complex transform in tens of microseconds and a
+// real one in a millisecond or more, and both run as fast. One forward plan
+// serves both ways: an inverse is the conjugate of the forward transform of
+// the conjugate.
 struct LatticeTransforms::Plan {
   std::size_t size;
-  double* real;
+  std::size_t half;
+  fftw_complex* cells;  // the input, all 0 between transforms
   fftw_complex* freq;
   fftw_plan forward;
-  fftw_plan backward;
-  // The kernel's cells either side of a node, tilted, at each frequency w:
-  // 2 cosh(tilt) cos(w) and 2 sinh(tilt) sin(w).
-  std::vector<double> cosines, sines;
-  explicit Plan(std::size_t n) : size(n) {
-    real = fftw_alloc_real(n);
-    freq = fftw_alloc_complex(n / 2 + 1);
-    const int len = static_cast<int>(n);
-    forward = fftw_plan_dft_r2c_1d(len, real, freq, FFTW_ESTIMATE);
-    backward = fftw_plan_dft_c2r_1d(len, freq, real, FFTW_ESTIMATE);
+  // e^(i w) at the frequencies w = 2 pi k / n, k = 0 ... n / 2.
+  std::vector<std::complex<double>> roots;
+  // The kernel's cells either side of a node, tilted, at frequency w:
+  // 2 cosh(tilt) cos(w) and 2 sinh(tilt) sin(w), from the roots.
+  double two_cosh_tilt, two_sinh_tilt;
+  // A term's transform, and the cells it set.
+  std::vector<std::complex<double>> spectrum;
+  std::vector<std::pair<std::size_t, double>> set;
+
+  explicit Plan(std::size_t n) : size(n), half(n / 2) {
+    cells = fftw_alloc_complex(half);
+    freq = fftw_alloc_complex(half);
+    forward = fftw_plan_dft_1d(static_cast<int>(half), cells, freq, FFTW_FORWARD, FFTW_ESTIMATE);
+    std::fill(cells[0], cells[0] + 2 * half, 0.0);
     const double tilt = TiltFor(n);
+    two_cosh_tilt = 2 * std::cosh(tilt);
+    two_sinh_tilt = 2 * std::sinh(tilt);
     const double pi = 3.14159265358979323846;
-    cosines.resize(n / 2 + 1);
-    sines.resize(n / 2 + 1);
-    for (std::size_t k = 0; k <= n / 2; ++k) {
+    roots.resize(half + 1);
+    for (std::size_t k = 0; k <= half; ++k) {
       const double w = 2 * pi * static_cast<double>(k) / static_cast<double>(n);
-      cosines[k] = 2 * std::cosh(tilt) * std::cos(w);
-      sines[k] = 2 * std::sinh(tilt) * std::sin(w);
+      roots[k] = {std::cos(w), std::sin(w)};
     }
   }
   ~Plan() {
     fftw_destroy_plan(forward);
-    fftw_destroy_plan(backward);
-    fftw_free(real);
+    fftw_free(cells);
     fftw_free(freq);
   }
   Plan(const Plan&) = delete;
   Plan& operator=(const Plan&) = delete;
+
+  void Add(std::size_t cell, double mass) { set.push_back({cell, mass}); }
+
+  // The transform sum_c x_c e^(-i w_k c), k = 0 ... bins - 1 (bins <= n / 2
+  // + 1), of the cells added, which are then cleared: true when it is in
+  // spectrum, false when SplitAt gives it from the transform of half size.
+  bool Forward(std::size_t bins) {
+    // A few cells at a few frequencies are cheaper summed than transformed.
+    const double direct = static_cast<double>(set.size()) * static_cast<double>(bins);
+    const double share = size > kCachedCells ? 4 * kDirectShare : kDirectShare;
+    const bool summed =
+        direct <= share * static_cast<double>(size) * std::log2(static_cast<double>(size));
+    if (summed) {
+      spectrum.resize(bins);
+      Direct(bins);
+    } else {
+      for (const auto& [cell, mass] : set) cells[cell / 2][cell % 2] += mass;
+      fftw_execute(forward);
+      for (const auto& [cell, mass] : set) cells[cell / 2][cell % 2] = 0;
+    }
+    set.clear();
+    return summed;
+  }
+
+  // The transform at k from Z, the transform of half size: Z[k] and
+  // conj(Z[half - k]), Z periodic in half; the even cells' transform is
+  // their half sum, the odd cells' their half difference over i, shifted
+  // by a cell.
+  void SplitAt(std::size_t k, double& sr, double& si) const {
+    const std::size_t j = k == half ? 0 : k;
+    const std::size_t r = k == 0 ? 0 : half - k;
+    const double zr = freq[j][0], zi = freq[j][1];
+    const double yr = freq[r][0], yi = -freq[r][1];
+    const double er = 0.5 * (zr + yr), ei = 0.5 * (zi + yi);
+    const double odr = 0.5 * (zi - yi), odi = -0.5 * (zr - yr);
+    const double c = roots[k].real(), s = -roots[k].imag();
+    sr = er + c * odr - s * odi;
+    si = ei + c * odi + s * odr;
+  }
+
+  void Direct(std::size_t bins) {
+    double* out = reinterpret_cast<double*>(spectrum.data());
+    std::fill(out, out + 2 * bins, 0.0);
+    // e^(-i w_k c) by turning e^(-i w_1 c) k times, set again from the
+    // table every kTurns frequencies so that rounding cannot build up: no
+    // reads all over a table larger than the caches. Four cells at a time,
+    // whose turns are independent.
+    constexpr std::size_t kTurns = 64;
+    constexpr std::size_t kLanes = 4;
+    const std::size_t count = set.size();
+    for (std::size_t first = 0; first < count; first += kLanes) {
+      double mass[kLanes] = {}, tr[kLanes] = {}, ti[kLanes] = {};
+      std::size_t cell[kLanes] = {}, j[kLanes] = {}, run_step[kLanes] = {};
+      for (std::size_t l = 0; l < kLanes && first + l < count; ++l) {
+        cell[l] = set[first + l].first;
+        mass[l] = set[first + l].second;
+        const std::complex<double> turn = Phase(cell[l]);
+        tr[l] = turn.real();
+        ti[l] = turn.imag();
+        run_step[l] = cell[l] * kTurns % size;
+      }
+      for (std::size_t start = 0; start < bins; start += kTurns) {
+        double pr[kLanes], pi[kLanes];
+        for (std::size_t l = 0; l < kLanes; ++l) {
+          const std::complex<double> phase = Phase(j[l]);
+          pr[l] = mass[l] * phase.real();
+          pi[l] = mass[l] * phase.imag();
+          j[l] += run_step[l];
+          if (j[l] >= size) j[l] -= size;
+        }
+        const std::size_t end = std::min(bins, start + kTurns);
+        for (std::size_t k = start; k < end; ++k) {
+          double sr = 0, si = 0;
+          for (std::size_t l = 0; l < kLanes; ++l) {
+            sr += pr[l];
+            si += pi[l];
+            const double r = pr[l] * tr[l] - pi[l] * ti[l];
+            pi[l] = pr[l] * ti[l] + pi[l] * tr[l];
+            pr[l] = r;
+          }
+          out[2 * k] += sr;
+          out[2 * k + 1] += si;
+        }
+      }
+    }
+  }
+
+  // e^(-i 2 pi j / n), 0 <= j < n.
+  std::complex<double> Phase(std::size_t j) const {
+    return j <= half ? std::conj(roots[j]) : roots[size - j];
+  }
+
+  // The real cells x_c = (1 / n) sum_k X_k e^(i w_k c) of a real sequence's
+  // transform X (k = 0 ... n / 2, the rest its conjugates) into out.
+  void Inverse(const std::vector<std::complex<double>>& x, std::vector<double>& out) {
+    for (std::size_t k = 0; k < half; ++k) {
+      const std::complex<double> a = x[k];
+      const std::complex<double> b = std::conj(x[half - k]);
+      const std::complex<double> even = 0.5 * (a + b);
+      const std::complex<double> odd = 0.5 * (a - b) * roots[k];
+      const std::complex<double> y = std::conj(even + std::complex<double>{0, 1} * odd);
+      cells[k][0] = y.real();
+      cells[k][1] = y.imag();
+    }
+    fftw_execute(forward);
+    std::fill(cells[0], cells[0] + 2 * half, 0.0);
+    out.resize(size);
+    const double scale = 1 / static_cast<double>(half);
+    for (std::size_t j = 0; j < half; ++j) {
+      out[2 * j] = freq[j][0] * scale;
+      out[2 * j + 1] = -freq[j][1] * scale;
+    }
+  }
 };
 
 LatticeTransforms::LatticeTransforms() = default;
@@ -92,10 +223,8 @@ LatticeTransforms::Plan& LatticeTransforms::PlanFor(std::size_t size) {
 void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
                                      const LatticeAllocation& success, Transform& into) {
   Plan& plan = PlanFor(window.Size);
-  const std::size_t n = plan.size;
-  const auto cells = static_cast<std::int64_t>(n);
+  const auto cells = static_cast<std::int64_t>(plan.size);
   const std::vector<LatticeNode>& nodes = success.Nodes;
-  std::fill(plan.real, plan.real + n, 0.0);
   // Tilted from the term's lowest cell, so that no weight is far above 1.
   const std::int64_t lowest = q < 1 ? 0 : nodes.front().Cell;
   const double step_down = std::exp(-window.Tilt);
@@ -109,11 +238,12 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
                  : std::exp(-window.Tilt * static_cast<double>(node.Cell - lowest));
     previous = node.Cell;
     const double w = node.Mass * weight;
-    plan.real[node.Cell % cells] += w;
+    plan.Add(static_cast<std::size_t>(node.Cell % cells), w);
     tilted += w;
     if (node.Cell == 0) at_zero = node.Mass;
   }
-  fftw_execute_dft_r2c(plan.forward, plan.real, plan.freq);
+  const std::size_t bins = into.Live;
+  const bool summed = plan.Forward(bins);
   const double h = window.Step;
   double a = success.ExcessSecondMoment / (2 * h * h);
   a = a > 0.125 ? 0.125 : a;  // a point mass half way between two nodes
@@ -122,23 +252,41 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   // has no cell below; above 0 the shift is part of the sum.
   const double fold = window.Bottom == 0 ? a * at_zero : 0;
   const double atom = 1 - q;
+  const double two_cosh = plan.two_cosh_tilt, two_sinh = plan.two_sinh_tilt;
   // The value at frequency 0 normalises the product.
-  const double at_0 = atom + q * ((1 + 2 * a - a * plan.cosines[0]) * tilted +
-                                  fold * (plan.cosines[0] - 2));
+  const double at_0 =
+      atom + q * ((1 + 2 * a - a * two_cosh) * tilted + fold * (two_cosh - 2));
   const double inverse = 1 / at_0;
   std::complex<double>* values = into.Values.data();
-  const std::size_t bins = into.Live;
-  const double* cosines = plan.cosines.data();
-  const double* sines = plan.sines.data();
+  const std::complex<double>* roots = plan.roots.data();
+  // The term's factor at w over at_0, atom + q (K S + fold (C - 2 + i D)),
+  // with the kernel K = 1 + 2a - a (C + i D), C = 2 cosh(tilt) cos w and
+  // D = 2 sinh(tilt) sin w: linear in cos w and sin w, by these coefficients.
+  const double qa = q * a * inverse, qfold = q * fold * inverse;
+  const double k0 = q * (1 + 2 * a) * inverse, kc = qa * two_cosh, ks = qa * two_sinh;
+  const double f0 = (atom - 2 * q * fold) * inverse, fc = qfold * two_cosh, fs = qfold * two_sinh;
   // In real arithmetic: the complex product's checks for infinities cost
-  // more than the product.
-  for (std::size_t k = 0; k < bins; ++k) {
-    const double sr = plan.freq[k][0], si = plan.freq[k][1];
-    const double kr = 1 + 2 * a - a * cosines[k], ki = -a * sines[k];
-    const double fr = atom + q * (kr * sr - ki * si + fold * (cosines[k] - 2));
-    const double fi = q * (kr * si + ki * sr + fold * sines[k]);
-    const double vr = values[k].real(), vi = values[k].imag();
-    values[k] = {(vr * fr - vi * fi) * inverse, (vr * fi + vi * fr) * inverse};
+  // more than the product. The term's transform is read where it is made.
+  const auto multiply = [&](const auto& transform_at) {
+    for (std::size_t k = 0; k < bins; ++k) {
+      const double cr = roots[k].real(), ci = roots[k].imag();
+      double sr, si;
+      transform_at(k, sr, si);
+      const double kr = k0 - kc * cr, ki = -ks * ci;
+      const double fr = kr * sr - ki * si + (f0 + fc * cr);
+      const double fi = kr * si + ki * sr + fs * ci;
+      const double vr = values[k].real(), vi = values[k].imag();
+      values[k] = {vr * fr - vi * fi, vr * fi + vi * fr};
+    }
+  };
+  if (summed) {
+    const std::complex<double>* spectrum = plan.spectrum.data();
+    multiply([spectrum](std::size_t k, double& sr, double& si) {
+      sr = spectrum[k].real();
+      si = spectrum[k].imag();
+    });
+  } else {
+    multiply([&plan](std::size_t k, double& sr, double& si) { plan.SplitAt(k, sr, si); });
   }
   into.LogScale += std::log(at_0) - window.Tilt * static_cast<double>(lowest);
   Trim(into);
@@ -147,21 +295,16 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
 std::vector<double> LatticeTransforms::Masses(const LatticeWindow& window, const Transform& sum) {
   Plan& plan = PlanFor(window.Size);
   const std::size_t n = plan.size;
-  const std::size_t bins = n / 2 + 1;
-  for (std::size_t k = 0; k < bins; ++k) {
-    plan.freq[k][0] = sum.Values[k].real();
-    plan.freq[k][1] = sum.Values[k].imag();
-  }
-  fftw_execute_dft_c2r(plan.backward, plan.freq, plan.real);
+  std::vector<double> cells;
+  plan.Inverse(sum.Values, cells);
   // Untilted: the mass at cell c is e^(Tilt c + LogScale) times the value.
-  const double base =
-      window.Tilt * static_cast<double>(window.Bottom) + sum.LogScale - std::log(static_cast<double>(n));
+  const double base = window.Tilt * static_cast<double>(window.Bottom) + sum.LogScale;
   std::vector<double> masses(n);
-  const auto cells = static_cast<std::int64_t>(n);
-  const std::size_t start = static_cast<std::size_t>(window.Bottom % cells);
+  const auto count = static_cast<std::int64_t>(n);
+  const std::size_t start = static_cast<std::size_t>(window.Bottom % count);
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t j = start + i < n ? start + i : start + i - n;
-    masses[i] = plan.real[j] * std::exp(window.Tilt * static_cast<double>(i) + base);
+    masses[i] = cells[j] * std::exp(window.Tilt * static_cast<double>(i) + base);
   }
   return masses;
 }
