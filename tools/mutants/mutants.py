@@ -508,13 +508,13 @@ class Suite:
                         runs_programs = True
             if not own:
                 return None
-            seen, todo = set(), list(own)
-            while todo:
-                folder = todo.pop()
+            seen, pending = set(), list(own)
+            while pending:
+                folder = pending.pop()
                 if folder in seen:
                     continue
                 seen.add(folder)
-                todo.extend(includes.get(folder, ()))
+                pending.extend(includes.get(folder, ()))
             reach[exe] = (None if runs_programs else seen, own)
         return reach
 
