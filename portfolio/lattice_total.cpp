@@ -379,6 +379,11 @@ class LatticeSummer {
 // linear in between; from 0 to the first middle it falls from the exact
 // chance of a positive total.
 class LatticeReader {
+  // The share of a level within which the exceedance counts as standing at
+  // it: far above the rounding of the sums of masses at the levels where
+  // humps part (1e-13 at 0.05), far below what moves a fractile by the target.
+  static constexpr double kFlatShare = 1e-6;
+
  public:
   LatticeReader(const LatticePass& pass, double p_any) : pass_(pass), p_any_(p_any) {
     const std::vector<double>& m = pass.mass;
@@ -393,7 +398,19 @@ class LatticeReader {
     for (std::size_t i = 1; i < above_.size(); ++i) above_[i] = std::min(above_[i], above_[i - 1]);
   }
 
+  // Where the exceedance stays within a millionth of p across a stretch
+  // (two humps with nothing between, as a play of chance one half makes),
+  // every amount of the stretch is the fractile to that accuracy, and where
+  // rounding puts the crossing moves from one step to the next: the
+  // stretch's middle does not. Elsewhere the two crossings lie a hair
+  // either side of p's, which lies half way between them.
   double Quantile(double p) const {
+    const double tolerance = kFlatShare * p;
+    return 0.5 * (Crossing(p + tolerance) + Crossing(p - tolerance));
+  }
+
+  // The amount where the exceedance falls to p.
+  double Crossing(double p) const {
     // above_ does not increase: the first index with above_ <= p.
     const auto it = std::upper_bound(above_.begin(), above_.end(), p,
                                      [](double value, double a) { return a <= value; });

@@ -120,6 +120,37 @@ TEST(LatticeTotal, CurveIsLaidOutAsAFilesCurve) {
   for (int j = 0; j < kFractiles; ++j) EXPECT_EQ(total.UncondF[j], 0);
 }
 
+TEST(LatticeTotal, APlayOfChanceOneHalfSplitsTheTotalAndItsMedianIsTheGapsMiddle) {
+  // Half the files outside every play, half in a play of chance 0.5, all
+  // certain: two humps of equal weight, around 60,000 and 120,000, with
+  // nothing between, so the exceedance stands at 0.5 across the gap and
+  // any amount there is a median. It is read as the gap's middle, and the
+  // lattice ends at an ordinary size.
+  Portfolio p;
+  p.Plays = Plays({0.5});
+  for (int i = 0; i < 800; ++i)
+    p.Terms.push_back(Term(100, 200, i < 400 ? 1.0 : 0.5, 0, i < 400 ? kNoPlay : 0));
+  const TotalEstimates total = LatticeTotal(p);
+  EXPECT_LE(total.EstimatedError, kTargetRelativeError);
+  EXPECT_LT(total.Cells, std::size_t{1} << 18);
+  // The F75 is the lower hump's median, the F25 the upper one's; the gap
+  // lies between their edges, some five of their SDs out.
+  const RiskedTerm& term = p.Terms[0];
+  const double hump = 400 * std::exp(term.Mu + term.Sigma * term.Sigma / 2);
+  EXPECT_NEAR(total.UncondF[2], hump, 1e-2 * hump);
+  EXPECT_NEAR(total.UncondF[4], 2 * hump, 1e-2 * hump);
+  const double median = total.UncondF[3];
+  EXPECT_NEAR(median, 1.5 * hump, 0.03 * hump);
+  // The same at a coarser and a finer step: the middle does not wander.
+  for (const double cells : {50.0, 200.0}) {
+    TotalsOptions options;
+    options.CellsPerGap = cells;
+    const TotalsOutcome out = ComputeTotals(p, options);
+    ASSERT_FALSE(out.Problem);
+    EXPECT_NEAR(out.Totals.at(0).UncondF[3], median, 1e-3 * median) << cells;
+  }
+}
+
 }  // namespace
 }  // namespace dorvak
 
