@@ -234,7 +234,7 @@ void DosFileSystem::MapDrive(char letter, std::string host_folder) {
 }
 
 IoResult<std::string> DosFileSystem::HostPath(std::string_view dos_name) const {
-  return dos_path::ResolveHostPath({drives_, current_drive_, current_directory_}, dos_name);
+  return dos_path::ResolveHostPath({drives_, current_drive_, current_directory_, &listings_}, dos_name);
 }
 
 bool DosFileSystem::IsReservedDevice(std::string_view dos_name) {
@@ -286,7 +286,7 @@ std::optional<DosFile> DosFileSystem::OpenDevice(std::string_view dos_name) cons
 IoResult<DosFile> DosFileSystem::OpenRead(std::string_view dos_name, std::string* host_path) {
   if (auto device = OpenDevice(dos_name)) return std::move(*device);
   HostEntry entry;
-  auto host = dos_path::ResolveHostPath({drives_, current_drive_, current_directory_}, dos_name,
+  auto host = dos_path::ResolveHostPath({drives_, current_drive_, current_directory_, &listings_}, dos_name,
                                         &entry);
   if (!host) return host.error();
   if (host_path) *host_path = *host;

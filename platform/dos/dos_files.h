@@ -34,6 +34,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/folder_listings.h"
 #include "platform/dos/printer_ports.h"
 
 namespace platform {
@@ -140,6 +141,8 @@ class DosFileSystem {
   std::optional<DosFile> OpenDevice(std::string_view dos_name) const;
 
   DriveMap drives_;
+  // Folders read to match names of another letter case, while unchanged.
+  mutable dos_path::FolderListings listings_;
   char current_drive_ = 'C';
   std::string current_directory_ = "\\";
   std::map<std::string, std::string> device_paths_;

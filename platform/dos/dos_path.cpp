@@ -2,7 +2,6 @@
 
 #include <algorithm>    // for find, replace, min
 #include <array>        // for array
-#include <filesystem>   // for directory_iterator
 #include <string_view>  // for string_view
 #include <vector>       // for vector
 
@@ -60,21 +59,15 @@ std::string Join(const std::string& folder, const std::string& name) {
 // found tells what the match is (its presence and mode), so that it need not
 // be looked at again.
 std::optional<std::string> MatchEntry(const std::string& folder, const std::string& name,
-                                      dos_host::HostEntry& found) {
+                                      FolderListings* listings, dos_host::HostEntry& found) {
   using dos_host::Presence;
   found = dos_host::Inspect(Join(folder, name));
   if (found.presence != Presence::kMissing) return name;
   const std::string host_name = Cp437ToHostName(name);
   found = dos_host::Inspect(Join(folder, host_name));
   if (found.presence != Presence::kMissing) return host_name;
-  std::optional<std::string> best;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::string entry = it->path().filename().string();
-    const bool same = EqualIgnoringCase(entry, name) || EqualIgnoringCase(HostNameToCp437(entry), name);
-    if (same && (!best || entry < *best)) best = std::move(entry);
-  }
+  FolderListings once;
+  std::optional<std::string> best = (listings ? *listings : once).MatchIgnoringCase(folder, name);
   if (best) found = dos_host::Inspect(Join(folder, *best));
   return best;
 }
@@ -141,7 +134,7 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
     for (const auto& name : walked) folder = Join(folder, name);
     const bool last = i + 1 == tokens.size();
     dos_host::HostEntry found;
-    auto match = MatchEntry(folder, token, found);
+    auto match = MatchEntry(folder, token, location.listings, found);
     if (last) last_entry = found;
     if (!match) {
       if (!last) return DosError::kPathNotFound;

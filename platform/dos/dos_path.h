@@ -10,6 +10,7 @@
 
 #include "platform/dos_error.h"
 #include "platform/dos/dos_host.h"
+#include "platform/dos/folder_listings.h"
 
 namespace platform::dos_path {
 
@@ -21,6 +22,9 @@ struct Location {
   const DriveMap& drives;
   char current_drive;
   const std::string& current_directory;
+  // Where folders read for names of another letter case are kept (none:
+  // each is read again).
+  FolderListings* listings;
 };
 
 // The host path of a DOS name. Existing components are matched exactly or

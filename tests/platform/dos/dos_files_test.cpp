@@ -9,6 +9,7 @@
 #include <termios.h>       // for tcgetattr
 #include <unistd.h>        // for fork
 
+#include <chrono>      // for minutes
 #include <climits>     // for PATH_MAX
 #include <csignal>     // for signal, kill
 #include <cstdlib>     // for system
@@ -298,6 +299,28 @@ TEST_F(DosFilesTest, FoldersMadeRemovedOrRenamedBetweenLooksAreSeen) {
   fs::remove_all(Host("c/WORK/NEW"));
   fs::remove_all(Host("c/WORK/new"));
   EXPECT_EQ(files_.OpenRead("NEW\\X.DAT").error(), DosError::kPathNotFound);
+}
+
+TEST_F(DosFilesTest, NamesOfAnotherCaseFollowAFolderThatChanges) {
+  // A folder unchanged for a minute is read once for many such names; what
+  // is made, renamed or removed in it afterwards is seen all the same.
+  temp_.Write("c/WORK/one.dat", "x");
+  temp_.Write("c/WORK/two.dat", "x");
+  const fs::path work = temp_.path() / "c" / "WORK";
+  fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_EQ(*files_.HostPath("ONE.DAT"), Host("c/WORK/one.dat"));
+  EXPECT_EQ(*files_.HostPath("TWO.DAT"), Host("c/WORK/two.dat"));
+  temp_.Write("c/WORK/three.dat", "x");
+  EXPECT_EQ(*files_.HostPath("THREE.DAT"), Host("c/WORK/three.dat"));
+  fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_EQ(*files_.HostPath("THREE.DAT"), Host("c/WORK/three.dat"));
+  fs::rename(work / "one.dat", work / "four.dat");
+  EXPECT_EQ(*files_.HostPath("ONE.DAT"), Host("c/WORK/ONE.DAT"));  // a new name, as given
+  EXPECT_EQ(*files_.HostPath("FOUR.DAT"), Host("c/WORK/four.dat"));
+  fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_EQ(*files_.HostPath("FOUR.DAT"), Host("c/WORK/four.dat"));
+  fs::remove(work / "four.dat");
+  EXPECT_EQ(files_.OpenRead("FOUR.DAT").error(), DosError::kFileNotFound);
 }
 
 TEST_F(DosFilesTest, SpecialFilesAreFilesThatCannotBeOpened) {
