@@ -5,6 +5,9 @@
 # median over the rounds of the time a run and of the ratio. Goals: 1,000
 # files within 60 times the trivial program, 10,000 within 1,000 times,
 # 100,000 within 15,000 times.
+# With BENCH_PLAYS=1 the files lie in 20 correlated plays, as in the
+# structure bench: ten of correlation 0.3, each holding one of 0.6, MP read
+# given the plays (goal: 1,000 files within 300 times the trivial program).
 # Usage: bench/aggregate_process_bench.sh [BUILD_FOLDER] [FILES ...]
 #   (default: build 1000 10000); BENCH_CPU picks the core (default 0),
 #   BENCH_ROUNDS the rounds (default 9).
@@ -13,6 +16,7 @@ build=${1:-build}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] || set -- 1000 10000
 cpu=${BENCH_CPU:-0}
+plays=${BENCH_PLAYS:-0}
 rounds=${BENCH_ROUNDS:-9}
 dv927=$(realpath "$build/cli/dv927")
 trivial=$(realpath "$build/bench/trivial_program")
@@ -27,9 +31,16 @@ trap 'rm -rf "$folder"' EXIT INT TERM
 # list, as ls gives it.
 generate() {
   mkdir -p "$folder/$1"
-  awk -v n="$1" -v dir="$folder/$1" 'BEGIN {
+  awk -v n="$1" -v dir="$folder/$1" -v plays="$plays" 'BEGIN {
     srand(7)
     for (i = 0; i < n; i++) {
+      # Play k of 20 holds files k n / 20 onwards; 11 to 20 lie inside 1 to 10.
+      if (plays && i % (n / 20) == 0) {
+        k = i / (n / 20) + 1
+        printf "--play %.3f\n--name play%d\n", 0.5 + 0.5 * rand(), k > (dir "/list")
+        if (k > 10) printf "--in play%d\n", k - 10 > (dir "/list")
+        printf "--correlation %s\n", (k > 10 ? "0.6" : "0.3") > (dir "/list")
+      }
       f05 = exp(1 + 6 * rand()); f95 = f05 / (5 + 45 * rand()); mp = 0.05 + 0.4 * rand()
       name = sprintf("P%06d.DAT", i)
       printf "DORVAK92.7\r\nProspect %d\r\nGenerated\r\nMillions of barrels\r\n1\r\n%.4f\r\n0\r\n%.6g\r\n%.6g\r\n",
@@ -58,6 +69,7 @@ for files in "$@"; do
   generate "$files"
   cd "$folder/$files"
   command="$dv927 --aggregate --files-from list --xlabel Millions"
+  [ "$plays" = 0 ] || command="$command --mp given-play"
   # Runs a round: about a fifth of a second of each.
   one=$(timed 1 $command)
   runs=$((200000000 / one)); [ "$runs" -ge 1 ] || runs=1
