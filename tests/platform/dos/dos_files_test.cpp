@@ -305,11 +305,11 @@ TEST_F(DosFilesTest, NamesOfAnotherCaseFollowAFolderThatChanges) {
   // A folder unchanged for a minute is read once for many such names; what
   // is made, renamed or removed in it afterwards is seen all the same.
   temp_.Write("c/WORK/one.dat", "x");
-  temp_.Write("c/WORK/two.dat", "x");
+  temp_.Write("c/WORK/zone.dat", "x");
   const fs::path work = temp_.path() / "c" / "WORK";
   fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
   EXPECT_EQ(*files_.HostPath("ONE.DAT"), Host("c/WORK/one.dat"));
-  EXPECT_EQ(*files_.HostPath("TWO.DAT"), Host("c/WORK/two.dat"));
+  EXPECT_EQ(*files_.HostPath("ZONE.DAT"), Host("c/WORK/zone.dat"));
   temp_.Write("c/WORK/three.dat", "x");
   EXPECT_EQ(*files_.HostPath("THREE.DAT"), Host("c/WORK/three.dat"));
   fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
