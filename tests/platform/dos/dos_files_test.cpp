@@ -310,6 +310,10 @@ TEST_F(DosFilesTest, NamesOfAnotherCaseFollowAFolderThatChanges) {
   fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
   EXPECT_EQ(*files_.HostPath("ONE.DAT"), Host("c/WORK/one.dat"));
   EXPECT_EQ(*files_.HostPath("ZONE.DAT"), Host("c/WORK/zone.dat"));
+  // A name in the host's own bytes matches as well as one in code page 437.
+  temp_.Write("c/WORK/\xC3\x96lfeld.dat", "x");
+  fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  EXPECT_EQ(*files_.HostPath("\xC3\x96LFELD.DAT"), Host("c/WORK/\xC3\x96lfeld.dat"));
   temp_.Write("c/WORK/three.dat", "x");
   EXPECT_EQ(*files_.HostPath("THREE.DAT"), Host("c/WORK/three.dat"));
   fs::last_write_time(work, fs::file_time_type::clock::now() - std::chrono::minutes(1));
