@@ -457,11 +457,16 @@ class LatticeReader {
   std::vector<double> above_;
 };
 
-TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoments& moments) {
+// The estimates of a total T that is 0 unless a chain of plays of this
+// chance works, from a pass of its sum W given that the chain works: P(T >
+// x) = chain P(W > x) for x >= 0, so T's amount at level p is W's at p /
+// chain.
+TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoments& moments,
+                           double chain) {
   TotalEstimates total;
   total.Curve = curve;
-  const LatticeReader reader(pass, moments.PAny);
-  FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p); });
+  const LatticeReader reader(pass, std::min(moments.PAny / chain, 1.0));
+  FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p / chain); });
   total.Mode = reader.Mode();
   total.Step = pass.window.Step;
   total.Cells = pass.mass.size();
@@ -572,6 +577,49 @@ double LargestChange(const TotalEstimates& a, const TotalEstimates& b) {
   return largest;
 }
 
+// A total that is 0 unless a chain of plays works (the play a total is of,
+// its enclosing plays, and below them any play that alone holds the terms
+// of the curve) is read from its sum given that the chain works, whose
+// lattice starts where that sum's lower bound lies, not at 0.
+struct GivenChain {
+  double chance = 1;  // that the chain works
+  Portfolio portfolio;  // the chain's chances 1 (only where chance < 1)
+};
+GivenChain GivenChainWorks(const Portfolio& portfolio, const LatticePlays& tree, int play) {
+  std::vector<int> chain = PlayChain(portfolio, play);
+  for (int node = play; tree.Terms(node).empty();) {
+    int only = kNoPlay, used = 0;
+    for (const int p : tree.Plays(node))
+      if (tree.Used(p)) {
+        only = p;
+        ++used;
+      }
+    if (used != 1) break;
+    chain.push_back(only);
+    node = only;
+  }
+  GivenChain given;
+  for (const int p : chain) given.chance *= portfolio.Plays[static_cast<std::size_t>(p)].Chance;
+  if (!(given.chance < 1)) return given;
+  given.portfolio = portfolio;
+  // Each term's chance given its plays stays what it was.
+  given.portfolio.Reading = MpReading::kGivenPlay;
+  for (RiskedTerm& term : given.portfolio.Terms) term.MP = ChanceGivenPlay(portfolio, term);
+  for (const int p : chain) given.portfolio.Plays[static_cast<std::size_t>(p)].Chance = 1;
+  return given;
+}
+
+// T's moments as W's: P(W > 0) = P(T > 0) / chance, E W^k = E T^k / chance.
+TotalMoments GivenChainMoments(const TotalMoments& moments, double chance) {
+  TotalMoments works = moments;
+  works.PAny = std::min(moments.PAny / chance, 1.0);
+  works.ExpectedSuccesses = moments.ExpectedSuccesses / chance;
+  works.Mean = moments.Mean / chance;
+  const double second = (moments.SD * moments.SD + moments.Mean * moments.Mean) / chance;
+  works.SD = std::sqrt(std::max(second - works.Mean * works.Mean, 0.0));
+  return works;
+}
+
 // The term that stretches the lattice most: the widest.
 int WidestTerm(const Portfolio& portfolio, int curve) {
   int widest = -1;
@@ -586,12 +634,17 @@ int WidestTerm(const Portfolio& portfolio, int curve) {
 
 }  // namespace
 
-LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
+LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
                             const TotalMoments& moments, const TotalsOptions& options,
                             const ProgressReport& progress) {
+  // Below, the sum given that the chain works (W), read as the total.
+  const GivenChain given = GivenChainWorks(whole, LatticePlays(whole, curve), play);
+  const Portfolio& portfolio = given.chance < 1 ? given.portfolio : whole;
+  const double chain = given.chance;
+  const TotalMoments works = GivenChainMoments(moments, chain);
   const LatticePlays tree(portfolio, curve);
   const double root_chance = play == kNoPlay ? 1 : ChainChance(portfolio, play);
-  const double lowest = LevelsFor(moments.PAny).Lowest;
+  const double lowest = LevelsFor(moments.PAny).Lowest / chain;
   const double misplaced = kMisplacedShare * lowest;
   double chances = 0;
   for (const RiskedTerm& term : portfolio.Terms)
@@ -603,18 +656,18 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   const PortfolioProblem too_wide{PortfolioError::kBeyondAccuracy, WidestTerm(portfolio, curve), -1};
 
   // Cantelli's bound: no more than the lowest level read lies above this.
-  double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
+  double high = works.Mean + works.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
   double step = (high - low) / kCoarseCells;
   auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
   auto pass_at = [&](double h, std::size_t size) {
-    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments);
+    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments, chain);
   };
   // Three passes at h, 2h and 4h.
   auto passes_at = [&](double h, std::size_t size) {
     std::vector<TotalEstimates> out;
     for (const LatticePass& pass : summer.Run({WindowFor(low, h, size), WindowFor(low, 2 * h, size / 2),
                                                WindowFor(low, 4 * h, size / 4)}))
-      out.push_back(EstimatesOf(pass, curve, moments));
+      out.push_back(EstimatesOf(pass, curve, moments, chain));
     return out;
   };
   const bool correlated = tree.LargestLoading() > 0;
