@@ -1,10 +1,12 @@
 // The lattice method: one product of every term's transform over a window
 // of the lattice that holds the total, at three steps h, 2h and 4h, read as
 // an error falling with the square of the step.
-#include <algorithm>  // for max, min, upper_bound
+#include <algorithm>  // for max, min, sort, upper_bound
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
+#include <array>      // for array
 #include <complex>    // for complex
 #include <map>        // for map
+#include <optional>   // for optional
 #include <cstdint>    // for int64_t
 #include <utility>    // for move
 #include <vector>     // for vector
@@ -43,6 +45,9 @@ constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 constexpr double kErrorRoom = 0.5;
 constexpr double kSmallestGapOfSD = 0.01;
 constexpr int kRefinements = 8;
+// Amounts up to this share of the SD are read from the bottom's own window
+// where one is needed (see LatticeTotal).
+constexpr double kLowEndOfSD = 0.2;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
@@ -620,6 +625,42 @@ TotalMoments GivenChainMoments(const TotalMoments& moments, double chance) {
   return works;
 }
 
+// Amounts of an estimate (its fractiles and curve points) chosen by their size.
+struct AmountMask {
+  std::array<bool, kFractiles> uncond{}, cond{};
+  std::array<bool, kCurvePoints> curve{};
+};
+AmountMask AtOrBelow(const TotalEstimates& total, double x) {
+  AmountMask mask;
+  for (int j = 0; j < kFractiles; ++j) {
+    mask.uncond[j] = total.UncondF[j] <= x;
+    mask.cond[j] = total.CondF[j] <= x;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) mask.curve[k] = total.CurveX[k] <= x;
+  return mask;
+}
+// a with its amounts where the mask is `where` taken from b.
+TotalEstimates Replaced(TotalEstimates a, const TotalEstimates& b, const AmountMask& mask,
+                        bool where = true) {
+  for (int j = 0; j < kFractiles; ++j) {
+    if (mask.uncond[j] == where) a.UncondF[j] = b.UncondF[j];
+    if (mask.cond[j] == where) a.CondF[j] = b.CondF[j];
+  }
+  a.UncondMedian = a.UncondF[3];
+  a.CondMedian = a.CondF[3];
+  for (int k = 0; k < kCurvePoints; ++k)
+    if (mask.curve[k] == where) a.CurveX[k] = b.CurveX[k];
+  return a;
+}
+// The error of three passes' extrapolation on the amounts the mask leaves
+// out (those it holds stay as in the finest pass, which changes none).
+double ErrorOutside(const std::vector<TotalEstimates>& three, const AmountMask& mask,
+                    bool where = true) {
+  return Extrapolated(three[0], Replaced(three[1], three[0], mask, where),
+                      Replaced(three[2], three[0], mask, where))
+      .EstimatedError;
+}
+
 // The term that stretches the lattice most: the widest.
 int WidestTerm(const Portfolio& portfolio, int curve) {
   int widest = -1;
@@ -719,17 +760,72 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     single.EstimatedError = score_change;
     return single;
   }
+  constexpr double kRoom = kTargetRelativeError * kErrorRoom;
   std::vector<TotalEstimates> three = passes_at(step, size);
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
+  // A total that may be 0 holds its least amounts near 0, where they are
+  // read to a share of the SD and the structure of its small terms is
+  // finest: where they alone keep the error above the target, they are read
+  // from a window of their own over the bottom, of a quarter of the step.
+  struct LowEnd {
+    AmountMask amounts;
+    double step = 0;
+    std::size_t size = 0;
+    std::vector<TotalEstimates> three;
+  };
+  std::optional<LowEnd> low_end;
+  auto combined = [&] {
+    if (!low_end) return Extrapolated(three[0], three[1], three[2]);
+    const std::vector<TotalEstimates>& l = low_end->three;
+    const AmountMask& m = low_end->amounts;
+    return Extrapolated(Replaced(three[0], l[0], m), Replaced(three[1], l[1], m),
+                        Replaced(three[2], l[2], m));
+  };
+  if (total.EstimatedError > kRoom && low == 0) {
+    std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
+    amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
+    amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
+    std::sort(amounts.begin(), amounts.end());
+    // The least amount below which, read apart, the rest is within the target.
+    double below = -1;
+    for (const double x : amounts)
+      if (ErrorOutside(three, AtOrBelow(three[0], x)) <= kRoom) {
+        below = x;
+        break;
+      }
+    // With every amount read to a share of the SD, where their error wanders most.
+    if (below >= 0) below = std::max(below, kLowEndOfSD * three[0].SD);
+    // Only where the window is far smaller than the whole one.
+    const double top = below * kTopMargin + 16 * step;
+    if (below >= 0 && top * 8 <= high) {
+      LowEnd end;
+      end.amounts = AtOrBelow(three[0], below);
+      end.step = step / 4;
+      end.size = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+      end.three = passes_at(end.step, end.size);
+      low_end = std::move(end);
+      total = combined();
+    }
+  }
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
-    if (total.EstimatedError <= kTargetRelativeError * kErrorRoom) break;
-    if (size * 2 > kMaxCells) break;
-    // Halving the step: the passes at 2h and 4h are those at h and 2h.
-    step /= 2;
-    size *= 2;
-    TotalEstimates fine = pass_at(step, size);
-    three = {std::move(fine), std::move(three[0]), std::move(three[1])};
-    total = Extrapolated(three[0], three[1], three[2]);
+    if (total.EstimatedError <= kRoom) break;
+    if (low_end && ErrorOutside(low_end->three, low_end->amounts, false) > kRoom) {
+      if (low_end->size * 2 > kMaxCells) break;
+      low_end->step /= 2;
+      low_end->size *= 2;
+      TotalEstimates fine = pass_at(low_end->step, low_end->size);
+      std::vector<TotalEstimates>& l = low_end->three;
+      l = {std::move(fine), std::move(l[0]), std::move(l[1])};
+    }
+    if (!low_end || ErrorOutside(three, low_end->amounts) > kRoom) {
+      if (size * 2 > kMaxCells) break;
+      // Halving the step: the passes at 2h and 4h are those at h and 2h.
+      step /= 2;
+      size *= 2;
+      TotalEstimates fine = pass_at(step, size);
+      three = {std::move(fine), std::move(three[0]), std::move(three[1])};
+    }
+    total = combined();
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
