@@ -768,6 +768,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   // finest: where they alone keep the error above the target, they are read
   // from a window of their own over the bottom, of a quarter of the step.
   struct LowEnd {
+    double below = 0;  // the amounts up to this
     AmountMask amounts;
     double step = 0;
     std::size_t size = 0;
@@ -778,8 +779,11 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     if (!low_end) return Extrapolated(three[0], three[1], three[2]);
     const std::vector<TotalEstimates>& l = low_end->three;
     const AmountMask& m = low_end->amounts;
-    return Extrapolated(Replaced(three[0], l[0], m), Replaced(three[1], l[1], m),
-                        Replaced(three[2], l[2], m));
+    TotalEstimates out = Extrapolated(Replaced(three[0], l[0], m), Replaced(three[1], l[1], m),
+                                      Replaced(three[2], l[2], m));
+    // A peak near 0 from the finer cells too.
+    if (out.Mode && *out.Mode <= low_end->below && l[0].Mode) out.Mode = l[0].Mode;
+    return out;
   };
   if (total.EstimatedError > kRoom && low == 0) {
     std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
@@ -799,6 +803,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     const double top = below * kTopMargin + 16 * step;
     if (below >= 0 && top * 8 <= high) {
       LowEnd end;
+      end.below = below;
       end.amounts = AtOrBelow(three[0], below);
       end.step = step / 4;
       end.size = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
