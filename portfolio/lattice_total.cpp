@@ -797,10 +797,13 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
         below = x;
         break;
       }
-    // With every amount read to a share of the SD, where their error wanders most.
-    if (below >= 0) below = std::max(below, kLowEndOfSD * three[0].SD);
     // Only where the window is far smaller than the whole one.
-    const double top = below * kTopMargin + 16 * step;
+    auto top_for = [&](double x) { return x * kTopMargin + 16 * step; };
+    // With every amount read to a share of the SD, where their error
+    // wanders most, unless a far tail makes the SD too wide for that.
+    if (below >= 0 && top_for(kLowEndOfSD * three[0].SD) * 8 <= high)
+      below = std::max(below, kLowEndOfSD * three[0].SD);
+    const double top = top_for(below);
     if (below >= 0 && top * 8 <= high) {
       LowEnd end;
       end.below = below;
