@@ -661,6 +661,85 @@ double ErrorOutside(const std::vector<TotalEstimates>& three, const AmountMask& 
       .EstimatedError;
 }
 
+// A total that may be 0 holds its least amounts near 0, where they are read
+// to a share of the SD and the structure of its small terms is finest:
+// where they alone keep the error above the target, they are read from a
+// window of their own over the bottom, of a quarter of the step, far
+// smaller than the whole one and refined apart from it.
+class BottomWindow {
+  static constexpr double kRoom = kTargetRelativeError * kErrorRoom;
+
+ public:
+  // None where the amounts that keep the error above the target reach too
+  // far up. three: the whole lattice's passes at step, 2 step, 4 step, each
+  // holding no more than high; passes_at(h, size) gives such passes.
+  template <typename Passes>
+  static std::optional<BottomWindow> For(const std::vector<TotalEstimates>& three, double step,
+                                         double high, Passes passes_at) {
+    std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
+    amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
+    amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
+    std::sort(amounts.begin(), amounts.end());
+    // The least amount below which, read apart, the rest is within the target.
+    double below = -1;
+    for (const double x : amounts)
+      if (ErrorOutside(three, AtOrBelow(three[0], x)) <= kRoom) {
+        below = x;
+        break;
+      }
+    auto top_for = [&](double x) { return x * kTopMargin + 16 * step; };
+    // With every amount read to a share of the SD, where their error
+    // wanders most, unless a far tail makes the SD too wide for that.
+    if (below >= 0 && top_for(kLowEndOfSD * three[0].SD) * 8 <= high)
+      below = std::max(below, kLowEndOfSD * three[0].SD);
+    const double top = top_for(below);
+    if (below < 0 || top * 8 > high) return std::nullopt;
+    BottomWindow bottom;
+    bottom.below_ = below;
+    bottom.amounts_ = AtOrBelow(three[0], below);
+    bottom.step_ = step / 4;
+    bottom.size_ = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    bottom.three_ = passes_at(bottom.step_, bottom.size_);
+    return bottom;
+  }
+
+  // The whole lattice's passes with the amounts near 0 read from here.
+  TotalEstimates Combined(const std::vector<TotalEstimates>& whole) const {
+    const std::vector<TotalEstimates>& l = three_;
+    TotalEstimates out = Extrapolated(Replaced(whole[0], l[0], amounts_),
+                                      Replaced(whole[1], l[1], amounts_),
+                                      Replaced(whole[2], l[2], amounts_));
+    // A peak near 0 from the finer cells too.
+    if (out.Mode && *out.Mode <= below_ && l[0].Mode) out.Mode = l[0].Mode;
+    return out;
+  }
+
+  // Halves the step where the error of the amounts read here is above the
+  // target; false where the window would not fit.
+  template <typename Pass>
+  bool Refined(Pass pass_at) {
+    if (ErrorOutside(three_, amounts_, false) <= kRoom) return true;
+    if (size_ * 2 > kMaxCells) return false;
+    step_ /= 2;
+    size_ *= 2;
+    TotalEstimates fine = pass_at(step_, size_);
+    three_ = {std::move(fine), std::move(three_[0]), std::move(three_[1])};
+    return true;
+  }
+
+  // Whether the whole lattice's error of the other amounts is above the target.
+  bool RestAboveTarget(const std::vector<TotalEstimates>& whole) const {
+    return ErrorOutside(whole, amounts_) > kRoom;
+  }
+
+ private:
+  double below_ = 0;  // the amounts up to this are read here
+  AmountMask amounts_;
+  double step_ = 0;
+  std::size_t size_ = 0;
+  std::vector<TotalEstimates> three_;
+};
+
 // The term that stretches the lattice most: the widest.
 int WidestTerm(const Portfolio& portfolio, int curve) {
   int widest = -1;
@@ -760,72 +839,17 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     single.EstimatedError = score_change;
     return single;
   }
-  constexpr double kRoom = kTargetRelativeError * kErrorRoom;
   std::vector<TotalEstimates> three = passes_at(step, size);
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
-  // A total that may be 0 holds its least amounts near 0, where they are
-  // read to a share of the SD and the structure of its small terms is
-  // finest: where they alone keep the error above the target, they are read
-  // from a window of their own over the bottom, of a quarter of the step.
-  struct LowEnd {
-    double below = 0;  // the amounts up to this
-    AmountMask amounts;
-    double step = 0;
-    std::size_t size = 0;
-    std::vector<TotalEstimates> three;
-  };
-  std::optional<LowEnd> low_end;
-  auto combined = [&] {
-    if (!low_end) return Extrapolated(three[0], three[1], three[2]);
-    const std::vector<TotalEstimates>& l = low_end->three;
-    const AmountMask& m = low_end->amounts;
-    TotalEstimates out = Extrapolated(Replaced(three[0], l[0], m), Replaced(three[1], l[1], m),
-                                      Replaced(three[2], l[2], m));
-    // A peak near 0 from the finer cells too.
-    if (out.Mode && *out.Mode <= low_end->below && l[0].Mode) out.Mode = l[0].Mode;
-    return out;
-  };
-  if (total.EstimatedError > kRoom && low == 0) {
-    std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
-    amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
-    amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
-    std::sort(amounts.begin(), amounts.end());
-    // The least amount below which, read apart, the rest is within the target.
-    double below = -1;
-    for (const double x : amounts)
-      if (ErrorOutside(three, AtOrBelow(three[0], x)) <= kRoom) {
-        below = x;
-        break;
-      }
-    // Only where the window is far smaller than the whole one.
-    auto top_for = [&](double x) { return x * kTopMargin + 16 * step; };
-    // With every amount read to a share of the SD, where their error
-    // wanders most, unless a far tail makes the SD too wide for that.
-    if (below >= 0 && top_for(kLowEndOfSD * three[0].SD) * 8 <= high)
-      below = std::max(below, kLowEndOfSD * three[0].SD);
-    const double top = top_for(below);
-    if (below >= 0 && top * 8 <= high) {
-      LowEnd end;
-      end.below = below;
-      end.amounts = AtOrBelow(three[0], below);
-      end.step = step / 4;
-      end.size = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
-      end.three = passes_at(end.step, end.size);
-      low_end = std::move(end);
-      total = combined();
-    }
+  std::optional<BottomWindow> bottom;
+  if (total.EstimatedError > kTargetRelativeError * kErrorRoom && low == 0) {
+    bottom = BottomWindow::For(three, step, high, passes_at);
+    if (bottom) total = bottom->Combined(three);
   }
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
-    if (total.EstimatedError <= kRoom) break;
-    if (low_end && ErrorOutside(low_end->three, low_end->amounts, false) > kRoom) {
-      if (low_end->size * 2 > kMaxCells) break;
-      low_end->step /= 2;
-      low_end->size *= 2;
-      TotalEstimates fine = pass_at(low_end->step, low_end->size);
-      std::vector<TotalEstimates>& l = low_end->three;
-      l = {std::move(fine), std::move(l[0]), std::move(l[1])};
-    }
-    if (!low_end || ErrorOutside(three, low_end->amounts) > kRoom) {
+    if (total.EstimatedError <= kTargetRelativeError * kErrorRoom) break;
+    if (bottom && !bottom->Refined(pass_at)) break;
+    if (!bottom || bottom->RestAboveTarget(three)) {
       if (size * 2 > kMaxCells) break;
       // Halving the step: the passes at 2h and 4h are those at h and 2h.
       step /= 2;
@@ -833,7 +857,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
       TotalEstimates fine = pass_at(step, size);
       three = {std::move(fine), std::move(three[0]), std::move(three[1])};
     }
-    total = combined();
+    total = bottom ? bottom->Combined(three) : Extrapolated(three[0], three[1], three[2]);
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
