@@ -614,17 +614,6 @@ GivenChain GivenChainWorks(const Portfolio& portfolio, const LatticePlays& tree,
   return given;
 }
 
-// T's moments as W's: P(W > 0) = P(T > 0) / chance, E W^k = E T^k / chance.
-TotalMoments GivenChainMoments(const TotalMoments& moments, double chance) {
-  TotalMoments works = moments;
-  works.PAny = std::min(moments.PAny / chance, 1.0);
-  works.ExpectedSuccesses = moments.ExpectedSuccesses / chance;
-  works.Mean = moments.Mean / chance;
-  const double second = (moments.SD * moments.SD + moments.Mean * moments.Mean) / chance;
-  works.SD = std::sqrt(std::max(second - works.Mean * works.Mean, 0.0));
-  return works;
-}
-
 // Amounts of an estimate (its fractiles and curve points) chosen by their size.
 struct AmountMask {
   std::array<bool, kFractiles> uncond{}, cond{};
@@ -761,7 +750,8 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   const GivenChain given = GivenChainWorks(whole, LatticePlays(whole, curve), play);
   const Portfolio& portfolio = given.chance < 1 ? given.portfolio : whole;
   const double chain = given.chance;
-  const TotalMoments works = GivenChainMoments(moments, chain);
+  // Its own (of a chain of small chance, the total's squares underflow).
+  const TotalMoments works = chain < 1 ? ExactMoments(portfolio, curve) : moments;
   const LatticePlays tree(portfolio, curve);
   const double root_chance = play == kNoPlay ? 1 : ChainChance(portfolio, play);
   const double lowest = LevelsFor(moments.PAny).Lowest / chain;

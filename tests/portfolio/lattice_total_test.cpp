@@ -127,6 +127,35 @@ TEST(LatticeTotal, AnInnerPlaysTotalIsThatOfOnePlayOfItsChainsChance) {
   ExpectFineReference(flat, LatticeTotal(flat), 16);
 }
 
+// A play so unlikely that the squares of its total underflow: read given
+// that it works, its conditional fractiles and its curve are those of its
+// files' sum (the reference's, with the play certain).
+TEST(LatticeTotal, AVeryUnlikelyPlaysTotalIsItsFilesSumGivenThePlay) {
+  Portfolio p;
+  p.Reading = MpReading::kGivenPlay;
+  p.Plays = Plays({1e-200});
+  for (int i = 0; i < 20; ++i) p.Terms.push_back(Term(2 + i, 100 + 10 * i, 0.3, 0, 0));
+  p.Terms.push_back(Term(5, 50, 0.5));
+  const TotalsOutcome out = ComputeTotals(p, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), 1u);
+  const TotalEstimates& total = out.PlayTotals[0];
+  Portfolio works = PlayPortfolio(p, 0);
+  works.Plays[0].Chance = 1;
+  const FineReference reference(works, 1, total.Step / 16,
+                                static_cast<long>(std::ceil(1.3 * total.CondF.back() * 16 / total.Step)));
+  const double sd = ExactMoments(works, 1).SD;
+  for (int j = 0; j < kFractiles; ++j) {
+    EXPECT_EQ(total.UncondF[j], 0);
+    const double want = reference.Quantile(FractileProbs[j] * reference.PAny());
+    EXPECT_NEAR(total.CondF[j], want, std::max(kRelative * want, kNearZeroOfSD * sd)) << j;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) {
+    const double want = reference.Quantile(total.CurveProb[k] / 1e-200);
+    EXPECT_NEAR(total.CurveX[k], want, std::max(kRelative * want, kNearZeroOfSD * sd)) << k;
+  }
+}
+
 TEST(LatticeTotal, APlayOfChanceOneIsTheSameFilesUnplayed) {
   Portfolio played = TenWithAPlay();
   played.Plays = portfolio_cases::Plays({1.0});
