@@ -1,10 +1,12 @@
 // The lattice method: one product of every term's transform over a window
 // of the lattice that holds the total, at three steps h, 2h and 4h, read as
 // an error falling with the square of the step.
-#include <algorithm>  // for max, min, upper_bound
+#include <algorithm>  // for max, min, sort, upper_bound
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
+#include <array>      // for array
 #include <complex>    // for complex
 #include <map>        // for map
+#include <optional>   // for optional
 #include <cstdint>    // for int64_t
 #include <utility>    // for move
 #include <vector>     // for vector
@@ -43,6 +45,9 @@ constexpr std::size_t kMaxCells = std::size_t{1} << 22;
 constexpr double kErrorRoom = 0.5;
 constexpr double kSmallestGapOfSD = 0.01;
 constexpr int kRefinements = 8;
+// Amounts up to this share of the SD are read from the bottom's own window
+// where one is needed (see LatticeTotal).
+constexpr double kLowEndOfSD = 0.2;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
@@ -457,11 +462,16 @@ class LatticeReader {
   std::vector<double> above_;
 };
 
-TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoments& moments) {
+// The estimates of a total T that is 0 unless a chain of plays of this
+// chance works, from a pass of its sum W given that the chain works: P(T >
+// x) = chain P(W > x) for x >= 0, so T's amount at level p is W's at p /
+// chain.
+TotalEstimates EstimatesOf(const LatticePass& pass, int curve, const TotalMoments& moments,
+                           double chain) {
   TotalEstimates total;
   total.Curve = curve;
-  const LatticeReader reader(pass, moments.PAny);
-  FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p); });
+  const LatticeReader reader(pass, std::min(moments.PAny / chain, 1.0));
+  FillFromQuantiles(total, moments, [&](double p) { return reader.Quantile(p / chain); });
   total.Mode = reader.Mode();
   total.Step = pass.window.Step;
   total.Cells = pass.mass.size();
@@ -572,6 +582,153 @@ double LargestChange(const TotalEstimates& a, const TotalEstimates& b) {
   return largest;
 }
 
+// A total that is 0 unless a chain of plays works (the play a total is of,
+// its enclosing plays, and below them any play that alone holds the terms
+// of the curve) is read from its sum given that the chain works, whose
+// lattice starts where that sum's lower bound lies, not at 0.
+struct GivenChain {
+  double chance = 1;  // that the chain works
+  Portfolio portfolio;  // the chain's chances 1 (only where chance < 1)
+};
+GivenChain GivenChainWorks(const Portfolio& portfolio, const LatticePlays& tree, int play) {
+  std::vector<int> chain = PlayChain(portfolio, play);
+  for (int node = play; tree.Terms(node).empty();) {
+    int only = kNoPlay, used = 0;
+    for (const int p : tree.Plays(node))
+      if (tree.Used(p)) {
+        only = p;
+        ++used;
+      }
+    if (used != 1) break;
+    chain.push_back(only);
+    node = only;
+  }
+  GivenChain given;
+  for (const int p : chain) given.chance *= portfolio.Plays[static_cast<std::size_t>(p)].Chance;
+  if (!(given.chance < 1)) return given;
+  given.portfolio = portfolio;
+  // Each term's chance given its plays stays what it was.
+  given.portfolio.Reading = MpReading::kGivenPlay;
+  for (RiskedTerm& term : given.portfolio.Terms) term.MP = ChanceGivenPlay(portfolio, term);
+  for (const int p : chain) given.portfolio.Plays[static_cast<std::size_t>(p)].Chance = 1;
+  return given;
+}
+
+// Amounts of an estimate (its fractiles and curve points) chosen by their size.
+struct AmountMask {
+  std::array<bool, kFractiles> uncond{}, cond{};
+  std::array<bool, kCurvePoints> curve{};
+};
+AmountMask AtOrBelow(const TotalEstimates& total, double x) {
+  AmountMask mask;
+  for (int j = 0; j < kFractiles; ++j) {
+    mask.uncond[j] = total.UncondF[j] <= x;
+    mask.cond[j] = total.CondF[j] <= x;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) mask.curve[k] = total.CurveX[k] <= x;
+  return mask;
+}
+// a with its amounts where the mask is `where` taken from b.
+TotalEstimates Replaced(TotalEstimates a, const TotalEstimates& b, const AmountMask& mask,
+                        bool where = true) {
+  for (int j = 0; j < kFractiles; ++j) {
+    if (mask.uncond[j] == where) a.UncondF[j] = b.UncondF[j];
+    if (mask.cond[j] == where) a.CondF[j] = b.CondF[j];
+  }
+  a.UncondMedian = a.UncondF[3];
+  a.CondMedian = a.CondF[3];
+  for (int k = 0; k < kCurvePoints; ++k)
+    if (mask.curve[k] == where) a.CurveX[k] = b.CurveX[k];
+  return a;
+}
+// The error of three passes' extrapolation on the amounts the mask leaves
+// out (those it holds stay as in the finest pass, which changes none).
+double ErrorOutside(const std::vector<TotalEstimates>& three, const AmountMask& mask,
+                    bool where = true) {
+  return Extrapolated(three[0], Replaced(three[1], three[0], mask, where),
+                      Replaced(three[2], three[0], mask, where))
+      .EstimatedError;
+}
+
+// A total that may be 0 holds its least amounts near 0, where they are read
+// to a share of the SD and the structure of its small terms is finest:
+// where they alone keep the error above the target, they are read from a
+// window of their own over the bottom, of a quarter of the step, far
+// smaller than the whole one and refined apart from it.
+class BottomWindow {
+  static constexpr double kRoom = kTargetRelativeError * kErrorRoom;
+
+ public:
+  // None where the amounts that keep the error above the target reach too
+  // far up. three: the whole lattice's passes at step, 2 step, 4 step, each
+  // holding no more than high; passes_at(h, size) gives such passes.
+  template <typename Passes>
+  static std::optional<BottomWindow> For(const std::vector<TotalEstimates>& three, double step,
+                                         double high, Passes passes_at) {
+    std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
+    amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
+    amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
+    std::sort(amounts.begin(), amounts.end());
+    // The least amount below which, read apart, the rest is within the target.
+    double below = -1;
+    for (const double x : amounts)
+      if (ErrorOutside(three, AtOrBelow(three[0], x)) <= kRoom) {
+        below = x;
+        break;
+      }
+    auto top_for = [&](double x) { return x * kTopMargin + 16 * step; };
+    // With every amount read to a share of the SD, where their error
+    // wanders most, unless a far tail makes the SD too wide for that.
+    if (below >= 0 && top_for(kLowEndOfSD * three[0].SD) * 8 <= high)
+      below = std::max(below, kLowEndOfSD * three[0].SD);
+    const double top = top_for(below);
+    if (below < 0 || top * 8 > high) return std::nullopt;
+    BottomWindow bottom;
+    bottom.below_ = below;
+    bottom.amounts_ = AtOrBelow(three[0], below);
+    bottom.step_ = step / 4;
+    bottom.size_ = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    bottom.three_ = passes_at(bottom.step_, bottom.size_);
+    return bottom;
+  }
+
+  // The whole lattice's passes with the amounts near 0 read from here.
+  TotalEstimates Combined(const std::vector<TotalEstimates>& whole) const {
+    const std::vector<TotalEstimates>& l = three_;
+    TotalEstimates out = Extrapolated(Replaced(whole[0], l[0], amounts_),
+                                      Replaced(whole[1], l[1], amounts_),
+                                      Replaced(whole[2], l[2], amounts_));
+    // A peak near 0 from the finer cells too.
+    if (out.Mode && *out.Mode <= below_ && l[0].Mode) out.Mode = l[0].Mode;
+    return out;
+  }
+
+  // Halves the step where the error of the amounts read here is above the
+  // target; false where the window would not fit.
+  template <typename Pass>
+  bool Refined(Pass pass_at) {
+    if (ErrorOutside(three_, amounts_, false) <= kRoom) return true;
+    if (size_ * 2 > kMaxCells) return false;
+    step_ /= 2;
+    size_ *= 2;
+    TotalEstimates fine = pass_at(step_, size_);
+    three_ = {std::move(fine), std::move(three_[0]), std::move(three_[1])};
+    return true;
+  }
+
+  // Whether the whole lattice's error of the other amounts is above the target.
+  bool RestAboveTarget(const std::vector<TotalEstimates>& whole) const {
+    return ErrorOutside(whole, amounts_) > kRoom;
+  }
+
+ private:
+  double below_ = 0;  // the amounts up to this are read here
+  AmountMask amounts_;
+  double step_ = 0;
+  std::size_t size_ = 0;
+  std::vector<TotalEstimates> three_;
+};
+
 // The term that stretches the lattice most: the widest.
 int WidestTerm(const Portfolio& portfolio, int curve) {
   int widest = -1;
@@ -586,12 +743,18 @@ int WidestTerm(const Portfolio& portfolio, int curve) {
 
 }  // namespace
 
-LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
+LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
                             const TotalMoments& moments, const TotalsOptions& options,
                             const ProgressReport& progress) {
+  // Below, the sum given that the chain works (W), read as the total.
+  const GivenChain given = GivenChainWorks(whole, LatticePlays(whole, curve), play);
+  const Portfolio& portfolio = given.chance < 1 ? given.portfolio : whole;
+  const double chain = given.chance;
+  // Its own (of a chain of small chance, the total's squares underflow).
+  const TotalMoments works = chain < 1 ? ExactMoments(portfolio, curve) : moments;
   const LatticePlays tree(portfolio, curve);
   const double root_chance = play == kNoPlay ? 1 : ChainChance(portfolio, play);
-  const double lowest = LevelsFor(moments.PAny).Lowest;
+  const double lowest = LevelsFor(moments.PAny).Lowest / chain;
   const double misplaced = kMisplacedShare * lowest;
   double chances = 0;
   for (const RiskedTerm& term : portfolio.Terms)
@@ -603,18 +766,18 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   const PortfolioProblem too_wide{PortfolioError::kBeyondAccuracy, WidestTerm(portfolio, curve), -1};
 
   // Cantelli's bound: no more than the lowest level read lies above this.
-  double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
+  double high = works.Mean + works.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
   double step = (high - low) / kCoarseCells;
   auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
   auto pass_at = [&](double h, std::size_t size) {
-    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments);
+    return EstimatesOf(summer.Run({WindowFor(low, h, size)})[0], curve, moments, chain);
   };
   // Three passes at h, 2h and 4h.
   auto passes_at = [&](double h, std::size_t size) {
     std::vector<TotalEstimates> out;
     for (const LatticePass& pass : summer.Run({WindowFor(low, h, size), WindowFor(low, 2 * h, size / 2),
                                                WindowFor(low, 4 * h, size / 4)}))
-      out.push_back(EstimatesOf(pass, curve, moments));
+      out.push_back(EstimatesOf(pass, curve, moments, chain));
     return out;
   };
   const bool correlated = tree.LargestLoading() > 0;
@@ -668,15 +831,23 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   }
   std::vector<TotalEstimates> three = passes_at(step, size);
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
+  std::optional<BottomWindow> bottom;
+  if (total.EstimatedError > kTargetRelativeError * kErrorRoom && low == 0) {
+    bottom = BottomWindow::For(three, step, high, passes_at);
+    if (bottom) total = bottom->Combined(three);
+  }
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
     if (total.EstimatedError <= kTargetRelativeError * kErrorRoom) break;
-    if (size * 2 > kMaxCells) break;
-    // Halving the step: the passes at 2h and 4h are those at h and 2h.
-    step /= 2;
-    size *= 2;
-    TotalEstimates fine = pass_at(step, size);
-    three = {std::move(fine), std::move(three[0]), std::move(three[1])};
-    total = Extrapolated(three[0], three[1], three[2]);
+    if (bottom && !bottom->Refined(pass_at)) break;
+    if (!bottom || bottom->RestAboveTarget(three)) {
+      if (size * 2 > kMaxCells) break;
+      // Halving the step: the passes at 2h and 4h are those at h and 2h.
+      step /= 2;
+      size *= 2;
+      TotalEstimates fine = pass_at(step, size);
+      three = {std::move(fine), std::move(three[0]), std::move(three[1])};
+    }
+    total = bottom ? bottom->Combined(three) : Extrapolated(three[0], three[1], three[2]);
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;

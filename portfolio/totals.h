@@ -60,7 +60,9 @@ struct TotalEstimates {
   // is the one to state. Monte Carlo: the largest relative standard error
   // of a conditional fractile; the moments and PAny stay the exact ones.
   // Where the lattice integrates correlated plays over their factors, the
-  // change of the last doubling of their nodes counts too.
+  // change of the last doubling of their nodes counts too. Amounts near 0
+  // may come from a finer window over the bottom of the lattice, refined
+  // apart; Step and Cells are the whole lattice's.
   double Step = 0;
   std::size_t Cells = 0;
   double EstimatedError = 0;

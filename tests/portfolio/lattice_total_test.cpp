@@ -6,6 +6,7 @@
 #include <string>     // for string
 
 #include "model/lognormal_fit.h"
+#include "portfolio/play_structure.h"
 #include "portfolio/totals.h"
 #include "tests/portfolio/portfolio_cases.h"
 
@@ -26,17 +27,15 @@ TotalEstimates LatticeTotal(const Portfolio& p, int curve = 1) {
   return {};
 }
 
-class AgainstFineReference : public testing::TestWithParam<Case> {};
-
-TEST_P(AgainstFineReference, FractilesAndCurveAgree) {
-  const Portfolio& p = GetParam().portfolio;
-  const TotalEstimates total = LatticeTotal(p);
+// The total of p's files against the fine reference, whose step is at most
+// the engine's over `finer`.
+void ExpectFineReference(const Portfolio& p, const TotalEstimates& total, double finer = 4) {
   double highest = total.CondF.back();
   for (const double x : total.CurveX) highest = std::max(highest, x);
   const double cells = static_cast<double>(std::int64_t{1} << 21);
   // The reference rounds to the nearest cell, an error of its own that falls
   // as the square of its step: it must not grow with the engine's step.
-  const double h = std::max(std::min(total.Step / 4, highest / 65536), 1.3 * highest / cells);
+  const double h = std::max(std::min(total.Step / finer, highest / 65536), 1.3 * highest / cells);
   const FineReference reference(p, 1, h, static_cast<long>(std::ceil(1.3 * highest / h)));
   EXPECT_NEAR(total.PAny, reference.PAny(), 1e-12);
   EXPECT_LE(total.EstimatedError, kTargetRelativeError);
@@ -56,6 +55,13 @@ TEST_P(AgainstFineReference, FractilesAndCurveAgree) {
     expect_close(total.CurveX[k], total.CurveProb[k], "curve point " + std::to_string(k + 1));
 }
 
+class AgainstFineReference : public testing::TestWithParam<Case> {};
+
+TEST_P(AgainstFineReference, FractilesAndCurveAgree) {
+  const Portfolio& p = GetParam().portfolio;
+  ExpectFineReference(p, LatticeTotal(p));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Totals, AgainstFineReference,
     testing::Values(Case{"TwoProspects", TwoProspects()}, Case{"TenWithAPlay", TenWithAPlay()},
@@ -65,6 +71,90 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Thousand", Thousand()}, Case{"NarrowOneAtTheTop", NarrowOneAtTheTop()},
                     Case{"ManyPlays", ManyPlays()}),
     [](const testing::TestParamInfo<Case>& param) { return param.param.name; });
+
+// A play's total is 0 unless its chain of plays works, and is read from
+// its sum given that the chain works; the reference sums the play's own
+// portfolio with its chances as they are. Its amounts near 0 are read to a
+// share of the SD from a window of their own, a quarter of the step, so the
+// reference's step is finer still.
+TEST(LatticeTotal, EachPlaysTotalAgreesWithTheFineReference) {
+  Portfolio p;
+  p.Reading = MpReading::kGivenPlay;
+  // Unlikely, with files that fail too; certain files, whose sum given
+  // the play lies far above 0; a few files; nearly certain, many files;
+  // a file far below one cell beside large ones, so that the curve's
+  // first points lie within the first cell, read from the chance that the
+  // play's sum is positive.
+  p.Plays = Plays({0.03, 0.6, 0.5, 0.97, 0.4});
+  // (The reference transforms each kind of file once.)
+  for (int i = 0; i < 30; ++i) p.Terms.push_back(Term(1 + i % 6, 40 + 90 * (i % 6), 0.3, 0, 0));
+  for (int i = 0; i < 40; ++i) p.Terms.push_back(Term(50 + i % 4, 200 + 40 * (i % 4), 1, 5, 1));
+  for (int i = 0; i < 3; ++i) p.Terms.push_back(Term(2, 60 + 100 * i, 0.7, 0, 2));
+  for (int i = 0; i < 60; ++i)
+    p.Terms.push_back(Term(0.05 + 0.5 * (i % 6), 3 + 250 * (i % 6), 0.05 + 0.03 * (i % 6), 0, 3));
+  p.Terms.push_back(Term(0.001, 0.01, 0.5, 0, 4));
+  for (int i = 0; i < 3; ++i) p.Terms.push_back(Term(100, 5000, 0.3, 0, 4));
+  for (int i = 0; i < 5; ++i) p.Terms.push_back(Term(5, 90, 0.4));
+  const TotalsOutcome out = ComputeTotals(p, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), p.Plays.size());
+  for (const TotalEstimates& total : out.PlayTotals) {
+    SCOPED_TRACE(total.Play);
+    ExpectFineReference(PlayPortfolio(p, total.Play), total, 16);
+  }
+  ExpectFineReference(p, out.Totals[0], 16);
+}
+
+// The chain of a play inside plays is every play that encloses it: the
+// same files in one play of the chain's chance are the same total, and a
+// portfolio whose files all lie in one play is read through it too.
+TEST(LatticeTotal, AnInnerPlaysTotalIsThatOfOnePlayOfItsChainsChance) {
+  Portfolio nested;
+  nested.Reading = MpReading::kGivenPlay;
+  nested.Plays = Plays({0.3, 0.5, 0.2});
+  nested.Plays[1].Parent = 0;
+  nested.Plays[2].Parent = 1;
+  for (int i = 0; i < 25; ++i) nested.Terms.push_back(Term(3 + i, 100 + 20 * i, 0.35, 0, 2));
+  nested.Terms.push_back(Term(10, 80, 0.5, 0, 0));
+  Portfolio flat = PlayPortfolio(nested, 2);
+  flat.Plays = Plays({0.3 * 0.5 * 0.2});
+  for (RiskedTerm& t : flat.Terms) t.Play = 0;
+  const TotalsOutcome out = ComputeTotals(nested, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), 3u);
+  EXPECT_NEAR(out.PlayTotals[2].PAny, FineReference(flat, 1, 1, 1).PAny(), 1e-14);
+  ExpectFineReference(flat, out.PlayTotals[2], 16);
+  ExpectFineReference(flat, LatticeTotal(flat), 16);
+}
+
+// A play so unlikely that the squares of its total underflow: read given
+// that it works, its conditional fractiles and its curve are those of its
+// files' sum (the reference's, with the play certain).
+TEST(LatticeTotal, AVeryUnlikelyPlaysTotalIsItsFilesSumGivenThePlay) {
+  Portfolio p;
+  p.Reading = MpReading::kGivenPlay;
+  p.Plays = Plays({1e-200});
+  for (int i = 0; i < 20; ++i) p.Terms.push_back(Term(2 + i, 100 + 10 * i, 0.3, 0, 0));
+  p.Terms.push_back(Term(5, 50, 0.5));
+  const TotalsOutcome out = ComputeTotals(p, {});
+  ASSERT_FALSE(out.Problem);
+  ASSERT_EQ(out.PlayTotals.size(), 1u);
+  const TotalEstimates& total = out.PlayTotals[0];
+  Portfolio works = PlayPortfolio(p, 0);
+  works.Plays[0].Chance = 1;
+  const FineReference reference(works, 1, total.Step / 16,
+                                static_cast<long>(std::ceil(1.3 * total.CondF.back() * 16 / total.Step)));
+  const double sd = ExactMoments(works, 1).SD;
+  for (int j = 0; j < kFractiles; ++j) {
+    EXPECT_EQ(total.UncondF[j], 0);
+    const double want = reference.Quantile(FractileProbs[j] * reference.PAny());
+    EXPECT_NEAR(total.CondF[j], want, std::max(kRelative * want, kNearZeroOfSD * sd)) << j;
+  }
+  for (int k = 0; k < kCurvePoints; ++k) {
+    const double want = reference.Quantile(total.CurveProb[k] / 1e-200);
+    EXPECT_NEAR(total.CurveX[k], want, std::max(kRelative * want, kNearZeroOfSD * sd)) << k;
+  }
+}
 
 TEST(LatticeTotal, APlayOfChanceOneIsTheSameFilesUnplayed) {
   Portfolio played = TenWithAPlay();
