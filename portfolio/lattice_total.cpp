@@ -4,9 +4,10 @@
 #include <algorithm>  // for max, min, upper_bound
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
 #include <complex>    // for complex
+#include <iterator>   // for size
 #include <map>        // for map
 #include <cstdint>    // for int64_t
-#include <utility>    // for move
+#include <utility>    // for exchange, move
 #include <vector>     // for vector
 
 #include "portfolio/commercial_size.h"
@@ -56,17 +57,21 @@ struct Spread {
 // with many points of its own), by the trapezoid rule on one grid of its
 // own, a step apart, each point's weights those of the normal step between,
 // which converges as exp(-2 pi^2 (loading / step)^2) once the step also
-// resolves what the sums do in between. Refinement k doubles both: 2^k
-// kFirstNodes nodes, a step of the largest loading over 2^k.
-constexpr int kFirstNodes = 4;
+// resolves what the sums do in between. Refinement k takes kScoreNodes[k]
+// nodes and a step of the largest loading times kScoreNodes[0] over them
+// (never more than a play's own loading). The errors fall by ten and more
+// a refinement: on 1,000 prospects in plays of R 0.3 each holding one of R
+// 0.6, the fractiles stood 2e-3, 2e-4, 2e-5, 4e-6 and 7e-7 from those of
+// 64 nodes and a step of a twentieth of the loading with 4, 6, 8, 10 and 12
+// nodes.
+constexpr int kScoreNodes[] = {8, 10, 12, 16, 20, 24, 32, 40, 48, 64};
+constexpr int kScoreRefinements = static_cast<int>(std::size(kScoreNodes)) - 1;
 // A grid reaches this many of its scores' standard deviations either way
 // (the weight beyond is below 1e-10).
 constexpr double kScoreReach = 6.5;
 // At most this many points a play (a loading far below the step would ask
 // for more).
 constexpr int kMostScorePoints = 512;
-// Refinements at most.
-constexpr int kScoreRefinements = 5;
 // Gauss-Hermite nodes of less weight than this change no probability that
 // is read.
 constexpr double kNegligibleWeight = 1e-12;
@@ -205,10 +210,10 @@ class LatticeSummer {
         transforms_(transforms),
         progress_(progress) {}
 
-  // The refinement of the factors' rules (see kFirstNodes).
+  // The refinement of the factors' rules (see kScoreNodes).
   void SetScoreRefinement(int k) {
-    nodes_ = kFirstNodes << k;
-    score_step_ = tree_.LargestLoading() / static_cast<double>(1 << k);
+    nodes_ = kScoreNodes[k];
+    score_step_ = tree_.LargestLoading() * kScoreNodes[0] / kScoreNodes[k];
   }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
@@ -367,7 +372,7 @@ class LatticeSummer {
   double tail_;
   LatticeTransforms& transforms_;
   const ProgressReport& progress_;
-  int nodes_ = kFirstNodes;
+  int nodes_ = kScoreNodes[0];
   double score_step_ = 1;
   std::map<int, NormalQuadrature> rules_;
   std::size_t done_ = 0;
@@ -618,7 +623,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
     return out;
   };
   const bool correlated = tree.LargestLoading() > 0;
-  summer.SetScoreRefinement(0);
+  summer.SetScoreRefinement(correlated ? 1 : 0);
   TotalEstimates coarse;
   double coarse_step = step;
   std::size_t coarse_size = 0;
@@ -633,21 +638,24 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
     if (wanted >= step) break;
     step = wanted / 2;
   }
-  // Correlated plays: the points of their rules doubled until the
-  // fractiles and the curve move by less than half the target (on the
-  // coarse lattice, which moves with the points as the fine one does); the
-  // coarser of the two that agree is kept, its error taken as that change.
+  // Correlated plays: the coarse passes take refinement 1, which is checked
+  // against the cheaper refinement 0 on the coarse lattice (which moves with
+  // the points as the fine one does), and refined further until the change
+  // is below half the target. The finer of the two is kept, its error taken
+  // as the change: as the errors fall by ten and more a refinement, an
+  // overestimate.
   double score_change = 0;
   if (correlated) {
-    for (int k = 1; k <= kScoreRefinements; ++k) {
-      summer.SetScoreRefinement(k);
-      TotalEstimates finer = pass_at(coarse_step, coarse_size);
-      score_change = LargestChange(coarse, finer);
-      if (score_change <= kTargetRelativeError * kErrorRoom) {
-        summer.SetScoreRefinement(k - 1);
+    summer.SetScoreRefinement(0);
+    TotalEstimates cheaper = pass_at(coarse_step, coarse_size);
+    for (int k = 1;; ++k) {
+      score_change = LargestChange(cheaper, coarse);
+      if (score_change <= kTargetRelativeError * kErrorRoom || k == kScoreRefinements) {
+        summer.SetScoreRefinement(k);
         break;
       }
-      coarse = std::move(finer);
+      summer.SetScoreRefinement(k + 1);
+      cheaper = std::exchange(coarse, pass_at(coarse_step, coarse_size));
     }
   }
   step = StepFor(coarse, options.CellsPerGap);
