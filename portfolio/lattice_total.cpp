@@ -7,7 +7,7 @@
 #include <iterator>   // for size
 #include <map>        // for map
 #include <cstdint>    // for int64_t
-#include <utility>    // for exchange, move
+#include <utility>    // for move
 #include <vector>     // for vector
 
 #include "portfolio/commercial_size.h"
@@ -65,13 +65,16 @@ struct Spread {
 // own, a step apart, each point's weights those of the normal step between,
 // which converges as exp(-2 pi^2 (loading / step)^2) once the step also
 // resolves what the sums do in between. Refinement k takes kScoreNodes[k]
-// nodes and a step of the largest loading times kScoreNodes[0] over them
+// nodes and a step of the largest loading times kFullStepNodes over them
 // (never more than a play's own loading). The errors fall by ten and more
 // a refinement: on 1,000 prospects in plays of R 0.3 each holding one of R
 // 0.6, the fractiles stood 2e-3, 2e-4, 2e-5, 4e-6 and 7e-7 from those of
 // 64 nodes and a step of a twentieth of the loading with 4, 6, 8, 10 and 12
-// nodes.
-constexpr int kScoreNodes[] = {8, 10, 12, 16, 20, 24, 32, 40, 48, 64};
+// nodes (see the choice in LatticeTotal).
+constexpr int kScoreNodes[] = {6, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64};
+constexpr int kFullStepNodes = 8;
+constexpr double kLargestScoreRatio = 0.5;
+constexpr double kLeastScoreRatio = 0.1;
 constexpr int kScoreRefinements = static_cast<int>(std::size(kScoreNodes)) - 1;
 // A grid reaches this many of its scores' standard deviations either way
 // (the weight beyond is below 1e-10).
@@ -220,7 +223,7 @@ class LatticeSummer {
   // The refinement of the factors' rules (see kScoreNodes).
   void SetScoreRefinement(int k) {
     nodes_ = kScoreNodes[k];
-    score_step_ = tree_.LargestLoading() * kScoreNodes[0] / kScoreNodes[k];
+    score_step_ = tree_.LargestLoading() * std::min(1.0, static_cast<double>(kFullStepNodes) / nodes_);
   }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
@@ -630,7 +633,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
     return out;
   };
   const bool correlated = tree.LargestLoading() > 0;
-  summer.SetScoreRefinement(correlated ? 1 : 0);
+  summer.SetScoreRefinement(0);
   TotalEstimates coarse;
   double coarse_step = step;
   std::size_t coarse_size = 0;
@@ -645,29 +648,49 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
     if (wanted >= step) break;
     step = wanted / 2;
   }
-  // Correlated plays: the coarse passes take refinement 1, which is checked
-  // against the cheaper refinement 0 on the coarse lattice (which moves with
-  // the points as the fine one does), and refined further until the change
-  // is below half the target. The finer of the two is kept, its error taken
-  // as the change: as the errors fall by ten and more a refinement, an
-  // overestimate.
-  double score_change = 0;
+  // Correlated plays: the refinements 0, 1, 2 ... of the rules are read at
+  // twice the coarse step, where their changes are those of any finer
+  // lattice (on 1,000 prospects in plays of R 0.3 holding plays of R 0.6,
+  // 2.58e-5 at the coarse step, 2.58e-5 at twice and 2.48e-5 at four times
+  // it), until the changes fall geometrically, each at most kLargestScoreRatio
+  // of the one before. A refinement's error is then bounded by the sum of
+  // the changes after it, those beyond the last read falling at the last
+  // two's ratio (at least kLeastScoreRatio); the cheapest whose bound is
+  // below half the target is kept, and the bound is its error.
+  double score_error = 0;
   // The error of the coarse passes read as three at h, 2h and 4h (0: not read).
   double coarse_error = 0;
   if (correlated) {
-    summer.SetScoreRefinement(0);
-    std::vector<TotalEstimates> at_three = passes_at(coarse_step, coarse_size);
-    coarse_error = Extrapolated(at_three[0], at_three[1], at_three[2]).EstimatedError;
-    TotalEstimates cheaper = std::move(at_three[0]);
-    for (int k = 1;; ++k) {
-      score_change = LargestChange(cheaper, coarse);
-      if (score_change <= kTargetRelativeError * kErrorRoom || k == kScoreRefinements) {
-        summer.SetScoreRefinement(k);
+    const std::vector<LatticePass> wider = summer.Run(
+        {WindowFor(low, 2 * coarse_step, coarse_size / 2), WindowFor(low, 4 * coarse_step, coarse_size / 4)});
+    std::vector<TotalEstimates> at_rules{EstimatesOf(wider[0], curve, moments)};
+    coarse_error = Extrapolated(coarse, at_rules[0], EstimatesOf(wider[1], curve, moments)).EstimatedError;
+    std::vector<double> changes;  // between refinements k and k + 1
+    int kept = -1;
+    for (int k = 1; k <= kScoreRefinements && kept < 0; ++k) {
+      summer.SetScoreRefinement(k);
+      at_rules.push_back(pass_at(2 * coarse_step, coarse_size / 2));
+      changes.push_back(LargestChange(at_rules[k - 1], at_rules[k]));
+      if (k == kScoreRefinements) {
+        // No faster fall seen: the finest, its error taken as the last change.
+        kept = k;
+        score_error = changes.back();
         break;
       }
-      summer.SetScoreRefinement(k + 1);
-      cheaper = std::exchange(coarse, pass_at(coarse_step, coarse_size));
+      if (k < 2) continue;
+      const double ratio =
+          std::max(changes[static_cast<std::size_t>(k - 1)] / changes[static_cast<std::size_t>(k - 2)],
+                   kLeastScoreRatio);
+      if (!(ratio <= kLargestScoreRatio)) continue;
+      double bound = changes.back() * ratio / (1 - ratio);  // of refinement k
+      for (int j = k; j >= 0; --j) {
+        if (j < k) bound += changes[static_cast<std::size_t>(j)];
+        if (!(bound <= kTargetRelativeError * kErrorRoom)) break;
+        kept = j;
+        score_error = bound;
+      }
     }
+    summer.SetScoreRefinement(kept);
   }
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
@@ -687,7 +710,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   if (size == 0) return too_wide;
   if (!options.EstimateError) {
     TotalEstimates single = pass_at(step, size);
-    single.EstimatedError = score_change;
+    single.EstimatedError = score_error;
     return single;
   }
   std::vector<TotalEstimates> three = passes_at(step, size);
@@ -705,7 +728,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
   // The grids' last change bounds their error from above.
-  total.EstimatedError = std::max(total.EstimatedError, score_change);
+  total.EstimatedError = std::max(total.EstimatedError, score_error);
   return total;
 }
 
