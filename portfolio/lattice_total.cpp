@@ -635,6 +635,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   const bool correlated = tree.LargestLoading() > 0;
   summer.SetScoreRefinement(0);
   TotalEstimates coarse;
+  std::vector<TotalEstimates> coarse_three;
   double coarse_step = step;
   std::size_t coarse_size = 0;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
@@ -642,14 +643,17 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
     if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
     coarse_step = step;
     coarse_size = TransformSizeAtLeast(static_cast<std::size_t>(cells));
-    coarse = pass_at(step, coarse_size);
+    // With correlated plays, read as three passes too (see below).
+    coarse_three = correlated ? passes_at(step, coarse_size)
+                              : std::vector<TotalEstimates>{pass_at(step, coarse_size)};
+    coarse = coarse_three[0];
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
     if (wanted >= step) break;
     step = wanted / 2;
   }
   // Correlated plays: the refinements 0, 1, 2 ... of the rules are read at
-  // twice the coarse step, where their changes are those of any finer
+  // four times the coarse step, where their changes are those of any finer
   // lattice (on 1,000 prospects in plays of R 0.3 holding plays of R 0.6,
   // 2.58e-5 at the coarse step, 2.58e-5 at twice and 2.48e-5 at four times
   // it), until the changes fall geometrically, each at most kLargestScoreRatio
@@ -658,18 +662,17 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   // two's ratio (at least kLeastScoreRatio); the cheapest whose bound is
   // below half the target is kept, and the bound is its error.
   double score_error = 0;
-  // The error of the coarse passes read as three at h, 2h and 4h (0: not read).
+  // The error of the coarse passes, read as three at h, 2h and 4h (0: not
+  // read).
   double coarse_error = 0;
   if (correlated) {
-    const std::vector<LatticePass> wider = summer.Run(
-        {WindowFor(low, 2 * coarse_step, coarse_size / 2), WindowFor(low, 4 * coarse_step, coarse_size / 4)});
-    std::vector<TotalEstimates> at_rules{EstimatesOf(wider[0], curve, moments)};
-    coarse_error = Extrapolated(coarse, at_rules[0], EstimatesOf(wider[1], curve, moments)).EstimatedError;
+    coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
+    std::vector<TotalEstimates> at_rules{std::move(coarse_three[2])};
     std::vector<double> changes;  // between refinements k and k + 1
     int kept = -1;
     for (int k = 1; k <= kScoreRefinements && kept < 0; ++k) {
       summer.SetScoreRefinement(k);
-      at_rules.push_back(pass_at(2 * coarse_step, coarse_size / 2));
+      at_rules.push_back(pass_at(4 * coarse_step, coarse_size / 4));
       changes.push_back(LargestChange(at_rules[k - 1], at_rules[k]));
       if (k == kScoreRefinements) {
         // No faster fall seen: the finest, its error taken as the last change.
