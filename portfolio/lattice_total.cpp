@@ -71,7 +71,8 @@ struct Spread {
 // 0.6, the fractiles stood 2e-3, 2e-4, 2e-5, 4e-6 and 7e-7 from those of
 // 64 nodes and a step of a twentieth of the loading with 4, 6, 8, 10 and 12
 // nodes (see the choice in LatticeTotal).
-constexpr int kScoreNodes[] = {6, 8, 10, 12, 16, 20, 24, 32, 40, 48, 64};
+constexpr int kScoreNodes[] = {6,  8,  10, 12,  16,  20,  24,  32, 40,
+                               48, 64, 80, 96, 128, 160, 192, 256};
 constexpr int kFullStepNodes = 8;
 constexpr double kLargestScoreRatio = 0.5;
 constexpr double kLeastScoreRatio = 0.1;
@@ -223,7 +224,8 @@ class LatticeSummer {
   // The refinement of the factors' rules (see kScoreNodes).
   void SetScoreRefinement(int k) {
     nodes_ = kScoreNodes[k];
-    score_step_ = tree_.LargestLoading() * std::min(1.0, static_cast<double>(kFullStepNodes) / nodes_);
+    score_step_ =
+        tree_.LargestLoading() * std::min(1.0, static_cast<double>(kFullStepNodes) / nodes_);
   }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
@@ -660,7 +662,9 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   // of the one before. A refinement's error is then bounded by the sum of
   // the changes after it, those beyond the last read falling at the last
   // two's ratio (at least kLeastScoreRatio); the cheapest whose bound is
-  // below half the target is kept, and the bound is its error.
+  // below half the target is kept, and the bound is its error. The finest
+  // read is never kept on the tail alone: in plays of R 0.9 holding plays of
+  // R 0.95, 80 nodes stood 3.5e-5 from 160 where the tail said 2.6e-5.
   double score_error = 0;
   // The error of the coarse passes, read as three at h, 2h and 4h (0: not
   // read).
@@ -681,13 +685,12 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
         break;
       }
       if (k < 2) continue;
-      const double ratio =
-          std::max(changes[static_cast<std::size_t>(k - 1)] / changes[static_cast<std::size_t>(k - 2)],
-                   kLeastScoreRatio);
+      const std::size_t last = changes.size() - 1;
+      const double ratio = std::max(changes[last] / changes[last - 1], kLeastScoreRatio);
       if (!(ratio <= kLargestScoreRatio)) continue;
-      double bound = changes.back() * ratio / (1 - ratio);  // of refinement k
-      for (int j = k; j >= 0; --j) {
-        if (j < k) bound += changes[static_cast<std::size_t>(j)];
+      double bound = changes.back() * ratio / (1 - ratio);  // beyond refinement k
+      for (int j = k - 1; j >= 0; --j) {
+        bound += changes[static_cast<std::size_t>(j)];
         if (!(bound <= kTargetRelativeError * kErrorRoom)) break;
         kept = j;
         score_error = bound;
