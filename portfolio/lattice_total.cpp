@@ -621,6 +621,7 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
 
   // Cantelli's bound: no more than the lowest level read lies above this.
   double high = moments.Mean + moments.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
+  const double cantelli = high;
   double step = (high - low) / kCoarseCells;
   auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
   auto pass_at = [&](double h, std::size_t size) {
@@ -671,12 +672,20 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
   double coarse_error = 0;
   if (correlated) {
     coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
-    std::vector<TotalEstimates> at_rules{std::move(coarse_three[2])};
+    // The rules are compared on a window up to Cantelli's bound: the coarse
+    // passes' window may come from the cheapest rule's reading, which can
+    // fall far short of a finer rule's highest amount (one file in a play of
+    // R 0.9 read its lowest level at 14,700 where it lies at 18,200).
+    const double check_step = 4 * coarse_step;
+    const double check_cells = std::ceil(cantelli / check_step) - std::floor(low / check_step) + 2;
+    if (!(check_cells <= static_cast<double>(kMaxCells))) return too_wide;
+    const std::size_t check_size = TransformSizeAtLeast(static_cast<std::size_t>(check_cells));
+    std::vector<TotalEstimates> at_rules{pass_at(check_step, check_size)};
     std::vector<double> changes;  // between refinements k and k + 1
     int kept = -1;
     for (int k = 1; k <= kScoreRefinements && kept < 0; ++k) {
       summer.SetScoreRefinement(k);
-      at_rules.push_back(pass_at(4 * coarse_step, coarse_size / 4));
+      at_rules.push_back(pass_at(check_step, check_size));
       changes.push_back(LargestChange(at_rules[k - 1], at_rules[k]));
       if (k == kScoreRefinements) {
         // No faster fall seen: the finest, its error taken as the last change.
@@ -697,6 +706,8 @@ LatticeOutcome LatticeTotal(const Portfolio& portfolio, int curve, int play,
       }
     }
     summer.SetScoreRefinement(kept);
+    high = std::max(high, HighestRead(at_rules[static_cast<std::size_t>(kept)]) * kTopMargin +
+                              4 * check_step);
   }
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
