@@ -5,6 +5,7 @@
 #include <cmath>      // for ceil, exp, expm1, fabs, log, sqrt, isfinite
 #include <array>      // for array
 #include <complex>    // for complex
+#include <iterator>   // for size
 #include <map>        // for map
 #include <optional>   // for optional
 #include <cstdint>    // for int64_t
@@ -48,6 +49,13 @@ constexpr int kRefinements = 8;
 // Amounts up to this share of the SD are read from the bottom's own window
 // where one is needed (see LatticeTotal).
 constexpr double kLowEndOfSD = 0.2;
+// With correlated plays, where a pass costs most, the coarse passes' error
+// predicts the fine one's (the two agreed to 10 % on 1,000 prospects): the
+// fine step is made as small as puts the error predicted at this share of
+// the room, but no more than half as small (a step too fine costs a pass at
+// that step; one too coarse, its halving).
+constexpr double kPredictedShare = 0.7;
+constexpr double kLeastShrink = 0.5;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
@@ -61,17 +69,25 @@ struct Spread {
 // with many points of its own), by the trapezoid rule on one grid of its
 // own, a step apart, each point's weights those of the normal step between,
 // which converges as exp(-2 pi^2 (loading / step)^2) once the step also
-// resolves what the sums do in between. Refinement k doubles both: 2^k
-// kFirstNodes nodes, a step of the largest loading over 2^k.
-constexpr int kFirstNodes = 4;
+// resolves what the sums do in between. Refinement k takes kScoreNodes[k]
+// nodes and a step of the largest loading times kFullStepNodes over them
+// (never more than a play's own loading). The errors fall by ten and more
+// a refinement: on 1,000 prospects in plays of R 0.3 each holding one of R
+// 0.6, the fractiles stood 2e-3, 2e-4, 2e-5, 4e-6 and 7e-7 from those of
+// 64 nodes and a step of a twentieth of the loading with 4, 6, 8, 10 and 12
+// nodes (see the choice in LatticeTotal).
+constexpr int kScoreNodes[] = {6,  8,  10, 12,  16,  20,  24,  32, 40,
+                               48, 64, 80, 96, 128, 160, 192, 256};
+constexpr int kFullStepNodes = 8;
+constexpr double kLargestScoreRatio = 0.5;
+constexpr double kLeastScoreRatio = 0.1;
+constexpr int kScoreRefinements = static_cast<int>(std::size(kScoreNodes)) - 1;
 // A grid reaches this many of its scores' standard deviations either way
 // (the weight beyond is below 1e-10).
 constexpr double kScoreReach = 6.5;
 // At most this many points a play (a loading far below the step would ask
 // for more).
 constexpr int kMostScorePoints = 512;
-// Refinements at most.
-constexpr int kScoreRefinements = 5;
 // Gauss-Hermite nodes of less weight than this change no probability that
 // is read.
 constexpr double kNegligibleWeight = 1e-12;
@@ -210,10 +226,11 @@ class LatticeSummer {
         transforms_(transforms),
         progress_(progress) {}
 
-  // The refinement of the factors' rules (see kFirstNodes).
+  // The refinement of the factors' rules (see kScoreNodes).
   void SetScoreRefinement(int k) {
-    nodes_ = kFirstNodes << k;
-    score_step_ = tree_.LargestLoading() / static_cast<double>(1 << k);
+    nodes_ = kScoreNodes[k];
+    score_step_ =
+        tree_.LargestLoading() * std::min(1.0, static_cast<double>(kFullStepNodes) / nodes_);
   }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
@@ -372,7 +389,7 @@ class LatticeSummer {
   double tail_;
   LatticeTransforms& transforms_;
   const ProgressReport& progress_;
-  int nodes_ = kFirstNodes;
+  int nodes_ = kScoreNodes[0];
   double score_step_ = 1;
   std::map<int, NormalQuadrature> rules_;
   std::size_t done_ = 0;
@@ -767,6 +784,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
 
   // Cantelli's bound: no more than the lowest level read lies above this.
   double high = works.Mean + works.SD * std::sqrt((1 - lowest) / lowest) * 1.01;
+  const double cantelli = high;
   double step = (high - low) / kCoarseCells;
   auto cells_for = [&](double h) { return std::ceil(high / h) - std::floor(low / h) + 2; };
   auto pass_at = [&](double h, std::size_t size) {
@@ -783,6 +801,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   const bool correlated = tree.LargestLoading() > 0;
   summer.SetScoreRefinement(0);
   TotalEstimates coarse;
+  std::vector<TotalEstimates> coarse_three;
   double coarse_step = step;
   std::size_t coarse_size = 0;
   for (int pass = 0; pass < kCoarsePasses; ++pass) {
@@ -790,31 +809,76 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
     coarse_step = step;
     coarse_size = TransformSizeAtLeast(static_cast<std::size_t>(cells));
-    coarse = pass_at(step, coarse_size);
+    // With correlated plays, read as three passes too (see below).
+    coarse_three = correlated ? passes_at(step, coarse_size)
+                              : std::vector<TotalEstimates>{pass_at(step, coarse_size)};
+    coarse = coarse_three[0];
     const double wanted = StepFor(coarse, kCoarseCellsPerGap);
     high = HighestRead(coarse) * kTopMargin + 4 * step;
     if (wanted >= step) break;
     step = wanted / 2;
   }
-  // Correlated plays: the points of their rules doubled until the
-  // fractiles and the curve move by less than half the target (on the
-  // coarse lattice, which moves with the points as the fine one does); the
-  // coarser of the two that agree is kept, its error taken as that change.
-  double score_change = 0;
+  // Correlated plays: the refinements 0, 1, 2 ... of the rules are read at
+  // four times the coarse step, where their changes are those of any finer
+  // lattice (on 1,000 prospects in plays of R 0.3 holding plays of R 0.6,
+  // 2.58e-5 at the coarse step, 2.58e-5 at twice and 2.48e-5 at four times
+  // it), until the changes fall geometrically, each at most kLargestScoreRatio
+  // of the one before. A refinement's error is then bounded by the sum of
+  // the changes after it, those beyond the last read falling at the last
+  // two's ratio (at least kLeastScoreRatio); the cheapest whose bound is
+  // below half the target is kept, and the bound is its error. The finest
+  // read is never kept on the tail alone: in plays of R 0.9 holding plays of
+  // R 0.95, 80 nodes stood 3.5e-5 from 160 where the tail said 2.6e-5.
+  double score_error = 0;
+  // The error of the coarse passes, read as three at h, 2h and 4h (0: not
+  // read).
+  double coarse_error = 0;
   if (correlated) {
-    for (int k = 1; k <= kScoreRefinements; ++k) {
+    coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
+    // The rules are compared on a window up to Cantelli's bound: the coarse
+    // passes' window may come from the cheapest rule's reading, which can
+    // fall far short of a finer rule's highest amount (one file in a play of
+    // R 0.9 read its lowest level at 14,700 where it lies at 18,200).
+    const double check_step = 4 * coarse_step;
+    const double check_cells = std::ceil(cantelli / check_step) - std::floor(low / check_step) + 2;
+    if (!(check_cells <= static_cast<double>(kMaxCells))) return too_wide;
+    const std::size_t check_size = TransformSizeAtLeast(static_cast<std::size_t>(check_cells));
+    std::vector<TotalEstimates> at_rules{pass_at(check_step, check_size)};
+    std::vector<double> changes;  // between refinements k and k + 1
+    int kept = -1;
+    for (int k = 1; k <= kScoreRefinements && kept < 0; ++k) {
       summer.SetScoreRefinement(k);
-      TotalEstimates finer = pass_at(coarse_step, coarse_size);
-      score_change = LargestChange(coarse, finer);
-      if (score_change <= kTargetRelativeError * kErrorRoom) {
-        summer.SetScoreRefinement(k - 1);
+      at_rules.push_back(pass_at(check_step, check_size));
+      changes.push_back(LargestChange(at_rules[k - 1], at_rules[k]));
+      if (k == kScoreRefinements) {
+        // No faster fall seen: the finest, its error taken as the last change.
+        kept = k;
+        score_error = changes.back();
         break;
       }
-      coarse = std::move(finer);
+      if (k < 2) continue;
+      const std::size_t last = changes.size() - 1;
+      const double ratio = std::max(changes[last] / changes[last - 1], kLeastScoreRatio);
+      if (!(ratio <= kLargestScoreRatio)) continue;
+      double bound = changes.back() * ratio / (1 - ratio);  // beyond refinement k
+      for (int j = k - 1; j >= 0; --j) {
+        bound += changes[static_cast<std::size_t>(j)];
+        if (!(bound <= kTargetRelativeError * kErrorRoom)) break;
+        kept = j;
+        score_error = bound;
+      }
     }
+    summer.SetScoreRefinement(kept);
+    high = std::max(high, HighestRead(at_rules[static_cast<std::size_t>(kept)]) * kTopMargin +
+                              4 * check_step);
   }
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
+  // The error falls as the square of the step (see kPredictedShare).
+  const double predicted = coarse_error * (step / coarse_step) * (step / coarse_step);
+  if (predicted > kTargetRelativeError * kErrorRoom)
+    step *= std::max(std::sqrt(kPredictedShare * kTargetRelativeError * kErrorRoom / predicted),
+                     kLeastShrink);
   // The sizes of the three passes, each twice the next, so that their plans
   // are shared with the passes of a finer step.
   auto size_at = [&](double h) -> std::size_t {
@@ -826,7 +890,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   if (size == 0) return too_wide;
   if (!options.EstimateError) {
     TotalEstimates single = pass_at(step, size);
-    single.EstimatedError = score_change;
+    single.EstimatedError = score_error;
     return single;
   }
   std::vector<TotalEstimates> three = passes_at(step, size);
@@ -852,7 +916,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
   // The grids' last change bounds their error from above.
-  total.EstimatedError = std::max(total.EstimatedError, score_change);
+  total.EstimatedError = std::max(total.EstimatedError, score_error);
   return total;
 }
 

@@ -210,6 +210,40 @@ TEST(Structure, APlayOfNoEffectGivesTheNumbersOfNone) {
   }
 }
 
+TEST(Structure, ACorrelatedPlayOfOneFileIsThatFileToTheErrorsStated) {
+  // One wide file alone, correlation leaves it as it is; the lattice sums it
+  // over its factors' points all the same, and the two totals differ by no
+  // more than the errors they state.
+  Portfolio alone;
+  alone.Terms = {TermFromCurve({1, 2000, 0.6, 0})};
+  Portfolio one_play = alone;
+  one_play.Plays = {NewPlay(1, kNoPlay, 0.9)};
+  one_play.Terms[0].Play = 0;
+  Portfolio nested = alone;
+  nested.Plays = {NewPlay(1, kNoPlay, 0.5), NewPlay(1, 0, 0.95)};
+  nested.Terms[0].Play = 1;
+  const TotalsOutcome plain = ComputeTotals(alone, {});
+  ASSERT_FALSE(plain.Problem);
+  const TotalEstimates& a = plain.Totals.at(0);
+  for (const Portfolio* p : {&one_play, &nested}) {
+    SCOPED_TRACE(p->Plays.size());
+    const TotalsOutcome out = ComputeTotals(*p, {});
+    ASSERT_FALSE(out.Problem);
+    const TotalEstimates& b = out.Totals.at(0);
+    EXPECT_LE(b.EstimatedError, kTargetRelativeError);
+    const double error = a.EstimatedError + b.EstimatedError;
+    const auto near = [&](double x, double y) {
+      return std::fabs(x - y) <= error * std::max(std::fabs(x), 0.1 * a.SD);
+    };
+    for (int j = 0; j < kFractiles; ++j) {
+      EXPECT_TRUE(near(a.UncondF[j], b.UncondF[j])) << j << " " << a.UncondF[j] << " " << b.UncondF[j];
+      EXPECT_TRUE(near(a.CondF[j], b.CondF[j])) << j << " " << a.CondF[j] << " " << b.CondF[j];
+    }
+    for (int k = 0; k < kCurvePoints; ++k)
+      EXPECT_TRUE(near(a.CurveX[k], b.CurveX[k])) << k << " " << a.CurveX[k] << " " << b.CurveX[k];
+  }
+}
+
 TEST(Structure, CorrelationWidensTheTotalButKeepsItsMean) {
   const TotalMoments apart = ExactMoments(Nested(), 1);
   const TotalMoments close = ExactMoments(Nested(0.5, 0.5, 0.5), 1);
