@@ -214,16 +214,23 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   const std::vector<LatticeNode>& nodes = success.Nodes;
   // Tilted from the term's lowest cell, so that no weight is far above 1.
   const std::int64_t lowest = q < 1 ? 0 : nodes.front().Cell;
-  const double step_down = std::exp(-window.Tilt);
-  double weight = 0;
-  std::int64_t previous = -2;
+  // e^(-Tilt (cell - lowest)) from the node before, by the factor of the
+  // gap, which is a cell over the body and doubles now and then in the tail.
+  std::int64_t gap = 1;
+  double step_down = std::exp(-window.Tilt);
+  double weight = std::exp(-window.Tilt * static_cast<double>(nodes.front().Cell - lowest));
+  std::int64_t previous = nodes.front().Cell;
   double tilted = 0;   // the success's tilted mass
   double at_zero = 0;  // its mass at cell 0
   for (const LatticeNode& node : nodes) {
-    weight = node.Cell == previous + 1
-                 ? weight * step_down
-                 : std::exp(-window.Tilt * static_cast<double>(node.Cell - lowest));
-    previous = node.Cell;
+    if (node.Cell != previous) {
+      if (node.Cell - previous != gap) {
+        gap = node.Cell - previous;
+        step_down = std::exp(-window.Tilt * static_cast<double>(gap));
+      }
+      weight *= step_down;
+      previous = node.Cell;
+    }
     const double w = node.Mass * weight;
     plan.Add(static_cast<std::size_t>(node.Cell % cells), w);
     tilted += w;
