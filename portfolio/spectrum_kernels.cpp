@@ -1,17 +1,21 @@
 #include "portfolio/spectrum_kernels.h"
 
-#include "portfolio/spectrum_kernels_avx2.h"
+#include "portfolio/spectrum_kernels_simd.h"
 
 namespace dorvak {
 
 namespace {
 
-bool HasAvx2() {
-#if defined(DORVAK_AVX2_KERNELS)
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// The widest registers the processor has: 8 doubles (AVX-512), 4 (AVX2),
+// else none beyond one at a time.
+int Lanes() {
+#if defined(DORVAK_SIMD_KERNELS)
+  static const int lanes = __builtin_cpu_supports("avx512f") ? 8
+                           : __builtin_cpu_supports("avx2")  ? 4
+                                                             : 1;
+  return lanes;
 #else
-  return false;
+  return 1;
 #endif
 }
 
@@ -43,39 +47,51 @@ void SplitAt(const double* roots, const double* z, std::size_t half, std::size_t
   si = ei + c * odi + s * odr;
 }
 
+void MultiplyBySplitFrom(const TermFactor& factor, const double* roots, const double* z,
+                         std::size_t half, std::size_t from, std::size_t to, double* values) {
+  for (std::size_t k = from; k < to; ++k) {
+    double sr, si;
+    SplitAt(roots, z, half, k, sr, si);
+    MultiplyBin(factor, roots[2 * k], roots[2 * k + 1], sr, si, values + 2 * k);
+  }
+}
+
 }  // namespace
 
-void MultiplyBySpectrum(const TermFactor& factor, const double* roots, const double* spectrum,
-                        std::size_t bins, double* values) {
-  std::size_t k = 0;
-#if defined(DORVAK_AVX2_KERNELS)
-  if (HasAvx2()) k = avx2::MultiplyBySpectrum(factor, roots, spectrum, 0, bins, values);
-#endif
-  for (; k < bins; ++k)
+void MultiplyBySpectrumOneAtATime(const TermFactor& factor, const double* roots,
+                                  const double* spectrum, std::size_t bins, double* values) {
+  for (std::size_t k = 0; k < bins; ++k)
     MultiplyBin(factor, roots[2 * k], roots[2 * k + 1], spectrum[2 * k], spectrum[2 * k + 1],
                 values + 2 * k);
 }
 
+void MultiplyBySplitOneAtATime(const TermFactor& factor, const double* roots, const double* z,
+                               std::size_t half, std::size_t bins, double* values) {
+  MultiplyBySplitFrom(factor, roots, z, half, 0, bins, values);
+}
+
+void MultiplyBySpectrum(const TermFactor& factor, const double* roots, const double* spectrum,
+                        std::size_t bins, double* values) {
+  std::size_t k = 0;
+#if defined(DORVAK_SIMD_KERNELS)
+  if (Lanes() == 8) k = avx512::MultiplyBySpectrum(factor, roots, spectrum, k, bins, values);
+  if (Lanes() >= 4) k = avx2::MultiplyBySpectrum(factor, roots, spectrum, k, bins, values);
+#endif
+  MultiplyBySpectrumOneAtATime(factor, roots + 2 * k, spectrum + 2 * k, bins - k,
+                               values + 2 * k);
+}
+
 void MultiplyBySplit(const TermFactor& factor, const double* roots, const double* z,
                      std::size_t half, std::size_t bins, double* values) {
-  const auto scalar = [&](std::size_t from, std::size_t to) {
-    for (std::size_t k = from; k < to; ++k) {
-      double sr, si;
-      SplitAt(roots, z, half, k, sr, si);
-      MultiplyBin(factor, roots[2 * k], roots[2 * k + 1], sr, si, values + 2 * k);
-    }
-  };
-  if (!HasAvx2() || bins < 2) {
-    scalar(0, bins);
-    return;
-  }
   // Frequencies 0 and half pair with themselves: those one at a time.
-  scalar(0, 1);
-  std::size_t k = 1;
-#if defined(DORVAK_AVX2_KERNELS)
-  k = avx2::MultiplyBySplit(factor, roots, z, half, 1, bins < half ? bins : half, values);
+  std::size_t k = bins < 1 ? bins : 1;
+#if defined(DORVAK_SIMD_KERNELS)
+  const std::size_t to = bins < half ? bins : half;
+  if (Lanes() == 8) k = avx512::MultiplyBySplit(factor, roots, z, half, k, to, values);
+  if (Lanes() >= 4) k = avx2::MultiplyBySplit(factor, roots, z, half, k, to, values);
 #endif
-  scalar(k, bins);
+  MultiplyBySplitFrom(factor, roots, z, half, 0, bins < 1 ? bins : 1, values);
+  MultiplyBySplitFrom(factor, roots, z, half, k, bins, values);
 }
 
 }  // namespace dorvak

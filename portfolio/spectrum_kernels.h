@@ -28,4 +28,11 @@ void MultiplyBySpectrum(const TermFactor& factor, const double* roots, const dou
 void MultiplyBySplit(const TermFactor& factor, const double* roots, const double* z,
                      std::size_t half, std::size_t bins, double* values);
 
+// The same, one frequency at a time whatever the processor: what the
+// register forms give to the bit.
+void MultiplyBySpectrumOneAtATime(const TermFactor& factor, const double* roots,
+                                  const double* spectrum, std::size_t bins, double* values);
+void MultiplyBySplitOneAtATime(const TermFactor& factor, const double* roots, const double* z,
+                               std::size_t half, std::size_t bins, double* values);
+
 }  // namespace dorvak

@@ -3,7 +3,7 @@
 // time, their real and imaginary parts in separate registers in the order
 // k, k + 2, k + 1, k + 3 that unpacking pairs gives; every operation is the
 // one-at-a-time form's, in its order.
-#include "portfolio/spectrum_kernels_avx2.h"
+#include "portfolio/spectrum_kernels_simd.h"
 
 #if defined(__AVX2__)
 
