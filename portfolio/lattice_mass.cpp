@@ -1,10 +1,11 @@
 #include "portfolio/lattice_mass.h"
 
 #include <algorithm>  // for min, max
-#include <cmath>      // for exp, log, erfc, sqrt, floor, ceil
+#include <cmath>      // for exp, expm1, log, erfc, sqrt, floor, ceil
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
+#include "portfolio/vector_exp.h"
 
 namespace dorvak {
 
@@ -59,6 +60,69 @@ double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, doubl
   return excess > 0 ? excess : 0;
 }
 
+// The scores of a cell of the body span at most this: the three-point rule
+// then integrates a stretch's mass and mean to about 1e-12 of them.
+constexpr double kBodySpan = 0.05;
+
+// A body shorter than this many cells keeps the exact form: gathering the
+// stretches would cost more than it saves.
+constexpr std::int64_t kShortestBody = 8;
+
+// The stretches of single cells from cell `from` on, up to the first cell
+// whose score reaches end_z or to cell last: give(i, to_left, to_right)
+// with what stretch i gives its left end and its right end, by the
+// three-point Gauss-Legendre rule in the score z over the stretch [a, b],
+// at the middle z_m and z_m -+ d: the density's e^(-z^2 / 2) at each point,
+// and x - a = (a - shift) (e^(sigma (z - z_a)) - 1), from e^(-z_m^2 / 2),
+// e^(z_m d), e^(sigma (b - a) / 2) - 1 and e^(sigma d) - 1, each over all
+// the stretches at once. Returns the cell where the run stops.
+template <typename Give>
+std::int64_t BodyStretches(std::int64_t from, std::int64_t last, double h, double shift, double mu,
+                           double sigma, double end_z, double cut_chance, const Give& give) {
+  const double per_sigma = 1 / sigma;
+  std::vector<double> z;
+  std::int64_t cell = from;
+  for (;; ++cell) {
+    z.push_back((std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma);
+    if (cell == last || z.back() >= end_z) break;
+  }
+  const std::size_t n = z.size() - 1;
+  // The outer points are sqrt(3 / 5) of the half span from the middle.
+  const double outer = std::sqrt(0.6);
+  std::vector<double> exps(2 * n), rises(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const double half = (z[i + 1] - z[i]) / 2;
+    const double middle = z[i] + half;
+    exps[2 * i] = -middle * middle / 2;
+    exps[2 * i + 1] = middle * (half * outer);
+    rises[2 * i] = sigma * half;
+    rises[2 * i + 1] = sigma * (half * outer);
+  }
+  ExpOf(exps.data(), exps.data(), exps.size());
+  Expm1Of(rises.data(), rises.data(), rises.size());
+  // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
+  const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double half = (z[i + 1] - z[i]) / 2;
+    const double d = half * outer;
+    // e^(-d^2 / 2), d^2 / 2 below 2e-3.
+    const double t = d * d / 2;
+    const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
+    const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
+    const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
+    // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
+    const double g = rises[2 * i], q = rises[2 * i + 1];
+    const double rise_below = (g - q) / (1 + q), rise_above = g + q + g * q;
+    const double mass = 5 * below + 8 * at_middle + 5 * above;
+    const double moment = 5 * below * rise_below + 8 * at_middle * g + 5 * above * rise_above;
+    const double span = 2 * half * scale;
+    const double a = static_cast<double>(from + static_cast<std::int64_t>(i)) * h - shift;
+    const double right = span * moment * (a / h);
+    give(i, span * mass - right, right);
+  }
+  return cell;
+}
+
 }  // namespace
 
 LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double h, std::int64_t top,
@@ -89,10 +153,12 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   const std::int64_t last = CellAtOrBelow(std::ceil(high / h) + 1, top);
   if (first >= last) return {{{last, 1.0}}, 0};
   std::vector<LatticeNode> nodes;
-  // Each node gets the mean survival over the stretch on its left minus that
-  // over the stretch on its right (a second divided difference of
-  // E[(X - x)+]); below the shift the survival is 1.
-  // The tails as erfc of (log(x - shift) - mu) / (sigma sqrt 2): no
+  // Each stretch between two nodes gives its mass to its two ends, keeping
+  // its mean: to the right end J = E[(X - a) / L; a < X < b], to the left
+  // P(a < X < b) - J. Exactly, J is the mean survival over the stretch less
+  // the survival at its right end, the mean survival a first divided
+  // difference of the stop loss E[(X - x)+]; below the shift the survival
+  // is 1. The tails as erfc of (log(x - shift) - mu) / (sigma sqrt 2): no
   // division in the loop, which is most of its own cost.
   const double per_sigma = 1 / (sigma * std::sqrt(2.0));
   const double sigma_scaled = sigma / std::sqrt(2.0);
@@ -110,26 +176,61 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     return upper / cut_chance - (x - shift) * survival;
   };
   const double per_h = 1 / h;
+  double carry = 0;  // what the stretch on the left gives the node
+  double allocated = 0;
+  const auto settle = [&](std::int64_t cell, double from_right) {
+    const double w = std::max(carry + from_right, 0.0);
+    if (w > 0) nodes.push_back({cell, w});
+    allocated += w;
+  };
+  // Over the body, where the steps are single cells, a stretch whose
+  // scores span little is integrated instead, by the three-point
+  // Gauss-Legendre rule in the score (BodyStretches): its stop losses would
+  // be nearly equal, and their differences of differences lose digits as
+  // the square of the cells across the term. From this cell on a cell's
+  // scores span at most kBodySpan (x - shift >= h / (e^(sigma span) - 1)),
+  // until the survival falls to the tail's first doubling.
+  const double body_from = std::max(shift + h / std::expm1(sigma * kBodySpan), start);
+  const std::int64_t body_first = CellAtOrBelow(std::floor(body_from / h) + 1, top);
   double survival = 1;
   std::int64_t node = first;
   double stop_loss = survival_and_stop_loss(node, survival);
-  double left_slope = 1;
-  double allocated = 0;
   // A double, so that squaring it cannot overflow; it stays below 2^63.
   double step = 1;
+  bool body_done = false;
   while (node < last) {
     const double room = static_cast<double>(last - node);
     while (step < room && survival * 4 * step * step <= kCoarseTail) step *= 2;
+    if (step == 1 && !body_done && node >= body_first) {
+      body_done = true;
+      // The body ends where the survival falls to the tail's first doubling.
+      const double unit_tail = kCoarseTail / 4;
+      static const double unit_tail_z = NormalUpperQuantile(unit_tail);
+      const double body_end_z =
+          !cut ? unit_tail_z
+          : unit_tail * cut_chance > 1e-300
+              ? std::max(NormalUpperQuantile(unit_tail * cut_chance), cut_z)
+              : cut_z + std::log(1 / unit_tail) / cut_z;
+      const double body_end = (shift + std::exp(mu + sigma * body_end_z)) / h;  // in cells
+      if (body_end - static_cast<double>(node) >= static_cast<double>(kShortestBody)) {
+        const std::int64_t start_cell = node;
+        node = BodyStretches(node, last, h, shift, mu, sigma, body_end_z, cut_chance,
+                             [&](std::size_t i, double to_left, double to_right) {
+                               settle(start_cell + static_cast<std::int64_t>(i), to_left);
+                               carry = to_right;
+                             });
+        if (node < last) stop_loss = survival_and_stop_loss(node, survival);
+        continue;
+      }
+    }
     const std::int64_t next = step >= room ? last : node + static_cast<std::int64_t>(step);
     double next_survival;
     const double next_stop_loss = survival_and_stop_loss(next, next_survival);
     const std::int64_t cells = next - node;
-    const double right_slope =
+    const double mean_survival =
         (stop_loss - next_stop_loss) * (cells == 1 ? per_h : per_h / static_cast<double>(cells));
-    const double w = std::max(left_slope - right_slope, 0.0);
-    if (w > 0) nodes.push_back({node, w});
-    allocated += w;
-    left_slope = right_slope;
+    settle(node, survival - mean_survival);
+    carry = mean_survival - next_survival;
     node = next;
     stop_loss = next_stop_loss;
     survival = next_survival;
