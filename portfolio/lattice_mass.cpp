@@ -81,6 +81,7 @@ std::int64_t BodyStretches(std::int64_t from, std::int64_t last, double h, doubl
                            double sigma, double end_z, double cut_chance, const Give& give) {
   const double per_sigma = 1 / sigma;
   std::vector<double> z;
+  z.reserve(static_cast<std::size_t>(std::min(last - from + 1, std::int64_t{1} << 16)));
   std::int64_t cell = from;
   for (;; ++cell) {
     z.push_back((std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma);
@@ -152,7 +153,13 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   const std::int64_t first = CellAtOrBelow(std::floor(start / h), top);
   const std::int64_t last = CellAtOrBelow(std::ceil(high / h) + 1, top);
   if (first >= last) return {{{last, 1.0}}, 0};
+  // Room for every cell of the body and the tail's nodes (about 70), so
+  // that the nodes are not copied as they grow.
+  static const double unit_tail_z = NormalUpperQuantile(kCoarseTail / 4);
+  const double body_cells = (shift + std::exp(mu + sigma * unit_tail_z)) / h - static_cast<double>(first);
   std::vector<LatticeNode> nodes;
+  nodes.reserve(static_cast<std::size_t>(
+      std::min(static_cast<double>(last - first) + 1, std::max(body_cells, 0.0) + 128)));
   // Each stretch between two nodes gives its mass to its two ends, keeping
   // its mean: to the right end J = E[(X - a) / L; a < X < b], to the left
   // P(a < X < b) - J. Exactly, J is the mean survival over the stretch less
@@ -205,7 +212,6 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
       body_done = true;
       // The body ends where the survival falls to the tail's first doubling.
       const double unit_tail = kCoarseTail / 4;
-      static const double unit_tail_z = NormalUpperQuantile(unit_tail);
       const double body_end_z =
           !cut ? unit_tail_z
           : unit_tail * cut_chance > 1e-300
@@ -242,7 +248,8 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
 
 LatticeAllocation Coarsened(const LatticeAllocation& fine, double h, std::int64_t top) {
   LatticeAllocation out;
-  out.Nodes.reserve(fine.Nodes.size() / 2 + 2);
+  // The body's nodes pair up, the tail's do not.
+  out.Nodes.reserve(fine.Nodes.size() + 1);
   double split = 0;  // sum of m w (1 - w), w = 1/2 for an odd cell
   auto add = [&](std::int64_t cell, double mass) {
     cell = std::min(cell, top);
