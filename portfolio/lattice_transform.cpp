@@ -220,6 +220,9 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   double step_down = std::exp(-window.Tilt);
   double weight = std::exp(-window.Tilt * static_cast<double>(nodes.front().Cell - lowest));
   std::int64_t previous = nodes.front().Cell;
+  // The cell mod the window's size, from the node before: no division a
+  // node.
+  std::int64_t wrapped = previous % cells;
   double tilted = 0;   // the success's tilted mass
   double at_zero = 0;  // its mass at cell 0
   for (const LatticeNode& node : nodes) {
@@ -229,10 +232,12 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
         step_down = std::exp(-window.Tilt * static_cast<double>(gap));
       }
       weight *= step_down;
+      wrapped = gap < cells ? wrapped + gap : node.Cell % cells;
+      if (wrapped >= cells) wrapped -= cells;
       previous = node.Cell;
     }
     const double w = node.Mass * weight;
-    plan.Add(static_cast<std::size_t>(node.Cell % cells), w);
+    plan.Add(static_cast<std::size_t>(wrapped), w);
     tilted += w;
     if (node.Cell == 0) at_zero = node.Mass;
   }
