@@ -1,7 +1,8 @@
 #include "portfolio/lattice_mass.h"
 
 #include <algorithm>  // for min, max
-#include <cmath>      // for exp, expm1, log, erfc, sqrt, floor, ceil
+#include <array>      // for array
+#include <cmath>      // for exp, expm1, log, erfc, sqrt, floor, ceil, pow
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
@@ -60,32 +61,47 @@ double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, doubl
   return excess > 0 ? excess : 0;
 }
 
-// The scores of a cell of the body span at most this: the three-point rule
-// then integrates a stretch's mass and mean to about 1e-12 of them.
-constexpr double kBodySpan = 0.05;
+// A stretch whose scores span at most this is integrated by the three-point
+// rule, to about 1e-12 of its mass and mean.
+constexpr double kRuledSpan = 0.05;
 
-// A body shorter than this many cells keeps the exact form: gathering the
-// stretches would cost more than it saves.
-constexpr std::int64_t kShortestBody = 8;
+// The scores where the survival of an uncut size falls to kCoarseTail / 4 /
+// 4^j, past which a step of 2^j cells doubles.
+const std::array<double, 63>& DoublingScores() {
+  static const std::array<double, 63> scores = [] {
+    std::array<double, 63> z{};
+    for (std::size_t j = 0; j < z.size(); ++j)
+      z[j] = NormalUpperQuantile(kCoarseTail / 4 / std::pow(4.0, static_cast<double>(j)));
+    return z;
+  }();
+  return scores;
+}
 
-// The stretches of single cells from cell `from` on, up to the first cell
-// whose score reaches end_z or to cell last: give(i, to_left, to_right)
-// with what stretch i gives its left end and its right end, by the
+// A run shorter than this many stretches keeps the exact form: gathering
+// the stretches would cost more than it saves.
+constexpr double kShortestRun = 8;
+
+// The stretches of `step` cells from cell `from` on (the last one cut at
+// cell last), up to the first node whose score reaches end_z or to cell
+// last (about `expected` of them): give(cell, to_left, to_right) with what
+// the stretch from `cell` gives its left end and its right end, by the
 // three-point Gauss-Legendre rule in the score z over the stretch [a, b],
-// at the middle z_m and z_m -+ d: the density's e^(-z^2 / 2) at each point,
-// and x - a = (a - shift) (e^(sigma (z - z_a)) - 1), from e^(-z_m^2 / 2),
-// e^(z_m d), e^(sigma (b - a) / 2) - 1 and e^(sigma d) - 1, each over all
-// the stretches at once. Returns the cell where the run stops.
+// at the middle z_m and z_m -+ d: the density's e^(-z^2 / 2) at each point, and x - a = (a -
+// shift) (e^(sigma (z - z_a)) - 1), from e^(-z_m^2 / 2), e^(z_m d),
+// e^(sigma (z_b - z_a) / 2) - 1 and e^(sigma d) - 1, each over all the
+// stretches at once. Returns the node where the run stops.
 template <typename Give>
-std::int64_t BodyStretches(std::int64_t from, std::int64_t last, double h, double shift, double mu,
-                           double sigma, double end_z, double cut_chance, const Give& give) {
+std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t last, double h,
+                            double shift, double mu, double sigma, double end_z,
+                            double cut_chance, std::size_t expected, const Give& give) {
   const double per_sigma = 1 / sigma;
   std::vector<double> z;
-  z.reserve(static_cast<std::size_t>(std::min(last - from + 1, std::int64_t{1} << 16)));
+  z.reserve(expected + 2);
   std::int64_t cell = from;
-  for (;; ++cell) {
+  for (;;) {
     z.push_back((std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma);
     if (cell == last || z.back() >= end_z) break;
+    cell = last - cell > step ? cell + step : last;
   }
   const std::size_t n = z.size() - 1;
   // The outer points are sqrt(3 / 5) of the half span from the middle.
@@ -103,6 +119,8 @@ std::int64_t BodyStretches(std::int64_t from, std::int64_t last, double h, doubl
   Expm1Of(rises.data(), rises.data(), rises.size());
   // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
   const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
+  const double length = static_cast<double>(step) * h;
+  std::int64_t a_cell = from;
   for (std::size_t i = 0; i < n; ++i) {
     const double half = (z[i + 1] - z[i]) / 2;
     const double d = half * outer;
@@ -117,9 +135,14 @@ std::int64_t BodyStretches(std::int64_t from, std::int64_t last, double h, doubl
     const double mass = 5 * below + 8 * at_middle + 5 * above;
     const double moment = 5 * below * rise_below + 8 * at_middle * g + 5 * above * rise_above;
     const double span = 2 * half * scale;
-    const double a = static_cast<double>(from + static_cast<std::int64_t>(i)) * h - shift;
-    const double right = span * moment * (a / h);
-    give(i, span * mass - right, right);
+    const double a = static_cast<double>(a_cell) * h - shift;
+    const std::int64_t b_cell = last - a_cell > step ? a_cell + step : last;
+    const double stretch = b_cell - a_cell == step
+                               ? length
+                               : static_cast<double>(b_cell - a_cell) * h;
+    const double right = span * moment * (a / stretch);
+    give(a_cell, span * mass - right, right);
+    a_cell = b_cell;
   }
   return cell;
 }
@@ -155,8 +178,9 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   if (first >= last) return {{{last, 1.0}}, 0};
   // Room for every cell of the body and the tail's nodes (about 70), so
   // that the nodes are not copied as they grow.
-  static const double unit_tail_z = NormalUpperQuantile(kCoarseTail / 4);
-  const double body_cells = (shift + std::exp(mu + sigma * unit_tail_z)) / h - static_cast<double>(first);
+  const double unit_tail_z = DoublingScores()[0];
+  const double body_cells =
+      (shift + std::exp(mu + sigma * unit_tail_z)) / h - static_cast<double>(first);
   std::vector<LatticeNode> nodes;
   nodes.reserve(static_cast<std::size_t>(
       std::min(static_cast<double>(last - first) + 1, std::max(body_cells, 0.0) + 128)));
@@ -190,41 +214,51 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     if (w > 0) nodes.push_back({cell, w});
     allocated += w;
   };
-  // Over the body, where the steps are single cells, a stretch whose
-  // scores span little is integrated instead, by the three-point
-  // Gauss-Legendre rule in the score (BodyStretches): its stop losses would
-  // be nearly equal, and their differences of differences lose digits as
-  // the square of the cells across the term. From this cell on a cell's
-  // scores span at most kBodySpan (x - shift >= h / (e^(sigma span) - 1)),
-  // until the survival falls to the tail's first doubling.
-  const double body_from = std::max(shift + h / std::expm1(sigma * kBodySpan), start);
-  const std::int64_t body_first = CellAtOrBelow(std::floor(body_from / h) + 1, top);
+  // A run of stretches of one step whose scores span little is integrated
+  // instead, by the three-point Gauss-Legendre rule in the score
+  // (RunOfStretches): its stop losses would be nearly equal, and their
+  // differences of differences lose digits as the square of the cells
+  // across the term. A run goes on until the survival falls to the next
+  // doubling of the step, which an uncut size's scores tell (a cut size's
+  // only over the body); its stretches span less and less, as x - shift
+  // grows.
+  const std::array<double, 63>& uncut_levels = DoublingScores();
+  // A stretch of s cells from x spans at most kRuledSpan in scores where
+  // x - shift >= s h / (e^(sigma span) - 1).
+  const double ruled_from = h / std::expm1(sigma * kRuledSpan);
   double survival = 1;
   std::int64_t node = first;
   double stop_loss = survival_and_stop_loss(node, survival);
   // A double, so that squaring it cannot overflow; it stays below 2^63.
   double step = 1;
-  bool body_done = false;
+  int level = 0;         // step = 2^level
+  int ruled_level = -1;  // the last level whose run was tried
   while (node < last) {
     const double room = static_cast<double>(last - node);
-    while (step < room && survival * 4 * step * step <= kCoarseTail) step *= 2;
-    if (step == 1 && !body_done && node >= body_first) {
-      body_done = true;
-      // The body ends where the survival falls to the tail's first doubling.
+    while (step < room && survival * 4 * step * step <= kCoarseTail) {
+      step *= 2;
+      ++level;
+    }
+    const double x = static_cast<double>(node) * h;
+    if (level != ruled_level && x > start && (level == 0 || !cut) && step < room &&
+        x - shift >= step * ruled_from) {
+      ruled_level = level;
+      // The run ends where the survival falls to the next doubling.
       const double unit_tail = kCoarseTail / 4;
-      const double body_end_z =
-          !cut ? unit_tail_z
-          : unit_tail * cut_chance > 1e-300
-              ? std::max(NormalUpperQuantile(unit_tail * cut_chance), cut_z)
-              : cut_z + std::log(1 / unit_tail) / cut_z;
-      const double body_end = (shift + std::exp(mu + sigma * body_end_z)) / h;  // in cells
-      if (body_end - static_cast<double>(node) >= static_cast<double>(kShortestBody)) {
-        const std::int64_t start_cell = node;
-        node = BodyStretches(node, last, h, shift, mu, sigma, body_end_z, cut_chance,
-                             [&](std::size_t i, double to_left, double to_right) {
-                               settle(start_cell + static_cast<std::int64_t>(i), to_left);
-                               carry = to_right;
-                             });
+      const double end_z = !cut ? uncut_levels[static_cast<std::size_t>(level)]
+                           : unit_tail * cut_chance > 1e-300
+                               ? std::max(NormalUpperQuantile(unit_tail * cut_chance), cut_z)
+                               : cut_z + std::log(1 / unit_tail) / cut_z;
+      const double end = (shift + std::exp(mu + sigma * end_z)) / h;  // in cells
+      const double stretches =
+          (std::min(end, static_cast<double>(last)) - static_cast<double>(node)) / step;
+      if (stretches >= kShortestRun) {
+        node = RunOfStretches(node, static_cast<std::int64_t>(step), last, h, shift, mu, sigma,
+                              end_z, cut_chance, static_cast<std::size_t>(stretches),
+                              [&](std::int64_t cell, double to_left, double to_right) {
+                                settle(cell, to_left);
+                                carry = to_right;
+                              });
         if (node < last) stop_loss = survival_and_stop_loss(node, survival);
         continue;
       }

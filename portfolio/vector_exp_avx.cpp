@@ -10,7 +10,8 @@ namespace dorvak::avx {
 
 std::size_t ExpOf(const double* x, double* out, std::size_t n) {
   std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, Sleef_cinz_expd4_u10avx(_mm256_loadu_pd(x + i)));
+  for (; i + 4 <= n; i += 4)
+    _mm256_storeu_pd(out + i, Sleef_cinz_expd4_u10avx(_mm256_loadu_pd(x + i)));
   return i;
 }
 

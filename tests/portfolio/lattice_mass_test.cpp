@@ -24,16 +24,21 @@ TEST(AllocateSuccess, KeepsTheMassAndTheMeanOfNarrowWideAndCutTerms) {
     const char* name;
     double shift, mu, sigma, h, minimum;
     double mean_error = 1e-12;
+    std::int64_t top = std::int64_t{1} << 40;
   };
   for (const Case& c : {Case{"a few cells", 0, std::log(10.0), 0.3, 2.0, 0},
+                        Case{"narrow in scores, its tail in long steps", 0, std::log(1000.0), 0.3,
+                             1.0, 0},
                         Case{"thousands of cells", 0, std::log(1000.0), 0.5, 0.5, 0},
                         Case{"wide and far from its shift", 5000, std::log(300.0), 1.2, 0.25, 0},
                         Case{"cut by a minimum", 2, std::log(50.0), 0.9, 0.05, 60},
+                        // Its tail's steps meet the lattice's top part way.
+                        Case{"cut by the top", 0, std::log(1000.0), 0.5, 0.5, 0, 1e-12, 12001},
                         // The far tail of a heavy term, in doubling steps, keeps less.
                         Case{"spread over a few cells", 0, std::log(3.0), 2.0, 1.0, 0, 5e-10}}) {
     SCOPED_TRACE(c.name);
     const LatticeAllocation a =
-        AllocateSuccess(c.shift, c.mu, c.sigma, c.h, std::int64_t{1} << 40, 1e-16, c.minimum);
+        AllocateSuccess(c.shift, c.mu, c.sigma, c.h, c.top, 1e-16, c.minimum);
     double mass = 0, mean = 0;
     for (const LatticeNode& node : a.Nodes) {
       mass += node.Mass;
@@ -46,10 +51,9 @@ TEST(AllocateSuccess, KeepsTheMassAndTheMeanOfNarrowWideAndCutTerms) {
     const double d = (std::log(top) - c.mu) / c.sigma;
     const double cut_z =
         c.minimum > c.shift ? (std::log(c.minimum - c.shift) - c.mu) / c.sigma : -INFINITY;
-    const double exact =
-        c.shift + (lognormal_mean * (NormalUpperTail(cut_z - c.sigma) - NormalUpperTail(d - c.sigma)) +
-                   top * NormalUpperTail(d)) /
-                      NormalUpperTail(cut_z);
+    const double below_top =
+        lognormal_mean * (NormalUpperTail(cut_z - c.sigma) - NormalUpperTail(d - c.sigma));
+    const double exact = c.shift + (below_top + top * NormalUpperTail(d)) / NormalUpperTail(cut_z);
     EXPECT_NEAR(mass, 1, 1e-13);
     EXPECT_NEAR(mean / exact, 1, c.mean_error) << mean << " against " << exact;
   }
