@@ -96,7 +96,7 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
                             double cut_chance, std::size_t expected, const Give& give) {
   const double per_sigma = 1 / sigma;
   std::vector<double> z;
-  z.reserve(expected + 2);
+  z.reserve(std::min(expected, std::size_t{1} << 16) + 2);
   std::int64_t cell = from;
   for (;;) {
     z.push_back((std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma);
@@ -241,6 +241,7 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     }
     const double x = static_cast<double>(node) * h;
     if (level != ruled_level && x > start && (level == 0 || !cut) && step < room &&
+        static_cast<std::size_t>(level) < uncut_levels.size() &&
         x - shift >= step * ruled_from) {
       ruled_level = level;
       // The run ends where the survival falls to the next doubling.
