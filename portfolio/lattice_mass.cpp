@@ -83,68 +83,76 @@ constexpr double kShortestRun = 8;
 
 // The stretches of `step` cells from cell `from` on (the last one cut at
 // cell last), up to the first node whose score reaches end_z or to cell
-// last (about `expected` of them): give(cell, to_left, to_right) with what
-// the stretch from `cell` gives its left end and its right end, by the
-// three-point Gauss-Legendre rule in the score z over the stretch [a, b],
-// at the middle z_m and z_m -+ d: the density's e^(-z^2 / 2) at each point, and x - a = (a -
+// last: give(cell, to_left, to_right) with what the stretch from `cell`
+// gives its left end and its right end, by the three-point Gauss-Legendre
+// rule in the score z over the stretch [a, b], at the middle z_m and
+// z_m -+ d: the density's e^(-z^2 / 2) at each point, and x - a = (a -
 // shift) (e^(sigma (z - z_a)) - 1), from e^(-z_m^2 / 2), e^(z_m d),
-// e^(sigma (z_b - z_a) / 2) - 1 and e^(sigma d) - 1, each over all the
+// e^(sigma (z_b - z_a) / 2) - 1 and e^(sigma d) - 1, each over a chunk of
 // stretches at once. Returns the node where the run stops.
 template <typename Give>
 std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t last, double h,
                             double shift, double mu, double sigma, double end_z,
-                            double cut_chance, std::size_t expected, const Give& give) {
+                            double cut_chance, const Give& give) {
   const double per_sigma = 1 / sigma;
-  std::vector<double> z;
-  z.reserve(std::min(expected, std::size_t{1} << 16) + 2);
-  std::int64_t cell = from;
-  for (;;) {
-    z.push_back((std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma);
-    if (cell == last || z.back() >= end_z) break;
-    cell = last - cell > step ? cell + step : last;
-  }
-  const std::size_t n = z.size() - 1;
   // The outer points are sqrt(3 / 5) of the half span from the middle.
   const double outer = std::sqrt(0.6);
-  std::vector<double> exps(2 * n), rises(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double half = (z[i + 1] - z[i]) / 2;
-    const double middle = z[i] + half;
-    exps[2 * i] = -middle * middle / 2;
-    exps[2 * i + 1] = middle * (half * outer);
-    rises[2 * i] = sigma * half;
-    rises[2 * i + 1] = sigma * (half * outer);
-  }
-  ExpOf(exps.data(), exps.data(), exps.size());
-  Expm1Of(rises.data(), rises.data(), rises.size());
   // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
   const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
   const double length = static_cast<double>(step) * h;
-  std::int64_t a_cell = from;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double half = (z[i + 1] - z[i]) / 2;
-    const double d = half * outer;
-    // e^(-d^2 / 2), d^2 / 2 below 2e-3.
-    const double t = d * d / 2;
-    const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
-    const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
-    const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
-    // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
-    const double g = rises[2 * i], q = rises[2 * i + 1];
-    const double rise_below = (g - q) / (1 + q), rise_above = g + q + g * q;
-    const double mass = 5 * below + 8 * at_middle + 5 * above;
-    const double moment = 5 * below * rise_below + 8 * at_middle * g + 5 * above * rise_above;
-    const double span = 2 * half * scale;
-    const double a = static_cast<double>(a_cell) * h - shift;
-    const std::int64_t b_cell = last - a_cell > step ? a_cell + step : last;
-    const double stretch = b_cell - a_cell == step
-                               ? length
-                               : static_cast<double>(b_cell - a_cell) * h;
-    const double right = span * moment * (a / stretch);
-    give(a_cell, span * mass - right, right);
-    a_cell = b_cell;
+  const auto score = [&](std::int64_t cell) {
+    return (std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma;
+  };
+  // A chunk of stretches at a time, in room of its own on the stack.
+  constexpr std::size_t kChunk = 256;
+  double z[kChunk + 1], exps[2 * kChunk], rises[2 * kChunk];
+  std::int64_t cells[kChunk + 1];
+  cells[0] = from;
+  z[0] = score(from);
+  bool done = from == last || z[0] >= end_z;
+  while (!done) {
+    std::size_t n = 0;
+    while (n < kChunk && !done) {
+      const std::int64_t cell = cells[n];
+      cells[n + 1] = last - cell > step ? cell + step : last;
+      z[n + 1] = score(cells[n + 1]);
+      ++n;
+      done = cells[n] == last || z[n] >= end_z;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const double half = (z[i + 1] - z[i]) / 2;
+      const double middle = z[i] + half;
+      exps[2 * i] = -middle * middle / 2;
+      exps[2 * i + 1] = middle * (half * outer);
+      rises[2 * i] = sigma * half;
+      rises[2 * i + 1] = sigma * (half * outer);
+    }
+    ExpOf(exps, exps, 2 * n);
+    Expm1Of(rises, rises, 2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double half = (z[i + 1] - z[i]) / 2;
+      const double d = half * outer;
+      // e^(-d^2 / 2), d^2 / 2 below 2e-3.
+      const double t = d * d / 2;
+      const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
+      const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
+      const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
+      // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
+      const double g = rises[2 * i], q = rises[2 * i + 1];
+      const double rise_below = (g - q) / (1 + q), rise_above = g + q + g * q;
+      const double mass = 5 * below + 8 * at_middle + 5 * above;
+      const double moment = 5 * below * rise_below + 8 * at_middle * g + 5 * above * rise_above;
+      const double span = 2 * half * scale;
+      const double a = static_cast<double>(cells[i]) * h - shift;
+      const std::int64_t cut = cells[i + 1] - cells[i];
+      const double stretch = cut == step ? length : static_cast<double>(cut) * h;
+      const double right = span * moment * (a / stretch);
+      give(cells[i], span * mass - right, right);
+    }
+    cells[0] = cells[n];
+    z[0] = z[n];
   }
-  return cell;
+  return cells[0];
 }
 
 }  // namespace
@@ -255,8 +263,7 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
           (std::min(end, static_cast<double>(last)) - static_cast<double>(node)) / step;
       if (stretches >= kShortestRun) {
         node = RunOfStretches(node, static_cast<std::int64_t>(step), last, h, shift, mu, sigma,
-                              end_z, cut_chance, static_cast<std::size_t>(stretches),
-                              [&](std::int64_t cell, double to_left, double to_right) {
+                              end_z, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
                                 settle(cell, to_left);
                                 carry = to_right;
                               });
