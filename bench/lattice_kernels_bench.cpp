@@ -33,21 +33,27 @@ void BM_AllocateSuccess(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocateSuccess)->DenseRange(0, 3)->ArgName("term")->Unit(benchmark::kMicrosecond);
 
-// A term of 300 cells into a product on 4,096 cells with all its frequencies
-// live (the half-size transform) or 100 of them (summed directly).
+// A term into a product on 4,096 cells: one of 300 cells with every
+// frequency live (by the half-size transform), and one of 10 cells with 30
+// live (summed directly).
 void BM_MultiplyTerm(benchmark::State& state) {
+  const Term& t = kTerms[state.range(0)];
   const dorvak::LatticeWindow window = dorvak::WindowFor(0, 1.0, 4096);
   const dorvak::LatticeAllocation success =
-      dorvak::AllocateSuccess(0, 5.7, 0.5, 1.0, window.Top(), 1e-10);
+      dorvak::AllocateSuccess(t.shift, t.mu, t.sigma, 1.0, window.Top(), 1e-10);
   dorvak::LatticeTransforms transforms;
   dorvak::Transform product = dorvak::LatticeTransforms::One(window);
-  product.Live = static_cast<std::size_t>(state.range(0));
+  product.Live = static_cast<std::size_t>(state.range(1));
   for (auto _ : state) {
     transforms.MultiplyTerm(window, 1e-9, success, product);
     benchmark::DoNotOptimize(product);
   }
 }
-BENCHMARK(BM_MultiplyTerm)->Arg(2049)->Arg(100)->ArgName("live")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MultiplyTerm)
+    ->Args({1, 2049})
+    ->Args({0, 30})
+    ->ArgNames({"term", "live"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
