@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 # What building and running needs; the tests need more.
 RUN_PACKAGES := g++ make cmake pkg-config libpng-dev libcups2-dev libncurses-dev libcairo2-dev \
-                libxml2-dev libfftw3-dev
+                libxml2-dev libfftw3-dev libsleef-dev
 TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev nlohmann-json3-dev \
                  ghostscript tmux xterm xvfb x11-apps imagemagick xfonts-base \
                  groff-base man-db dpkg-dev file debootstrap cups-daemon cups-client \

@@ -1,10 +1,12 @@
 #include "portfolio/lattice_mass.h"
 
 #include <algorithm>  // for min, max
-#include <cmath>      // for exp, log, erfc, sqrt, floor, ceil
+#include <array>      // for array
+#include <cmath>      // for exp, expm1, log, erfc, sqrt, floor, ceil, pow
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
+#include "portfolio/vector_exp.h"
 
 namespace dorvak {
 
@@ -59,6 +61,100 @@ double ExcessSecondMoment(const std::vector<LatticeNode>& nodes, double h, doubl
   return excess > 0 ? excess : 0;
 }
 
+// A stretch whose scores span at most this is integrated by the three-point
+// rule, to about 1e-12 of its mass and mean.
+constexpr double kRuledSpan = 0.05;
+
+// The scores where the survival of an uncut size falls to kCoarseTail / 4 /
+// 4^j, past which a step of 2^j cells doubles.
+const std::array<double, 63>& DoublingScores() {
+  static const std::array<double, 63> scores = [] {
+    std::array<double, 63> z{};
+    for (std::size_t j = 0; j < z.size(); ++j)
+      z[j] = NormalUpperQuantile(kCoarseTail / 4 / std::pow(4.0, static_cast<double>(j)));
+    return z;
+  }();
+  return scores;
+}
+
+// A run shorter than this many stretches keeps the exact form: gathering
+// the stretches would cost more than it saves.
+constexpr double kShortestRun = 8;
+
+// The stretches of `step` cells from cell `from` on (the last one cut at
+// cell last), up to the first node whose score reaches end_z or to cell
+// last: give(cell, to_left, to_right) with what the stretch from `cell`
+// gives its left end and its right end, by the three-point Gauss-Legendre
+// rule in the score z over the stretch [a, b], at the middle z_m and
+// z_m -+ d: the density's e^(-z^2 / 2) at each point, and x - a = (a -
+// shift) (e^(sigma (z - z_a)) - 1), from e^(-z_m^2 / 2), e^(z_m d),
+// e^(sigma (z_b - z_a) / 2) - 1 and e^(sigma d) - 1, each over a chunk of
+// stretches at once. Returns the node where the run stops.
+template <typename Give>
+std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t last, double h,
+                            double shift, double mu, double sigma, double end_z,
+                            double cut_chance, const Give& give) {
+  const double per_sigma = 1 / sigma;
+  // The outer points are sqrt(3 / 5) of the half span from the middle.
+  const double outer = std::sqrt(0.6);
+  // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
+  const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
+  const double length = static_cast<double>(step) * h;
+  const auto score = [&](std::int64_t cell) {
+    return (std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma;
+  };
+  // A chunk of stretches at a time, in room of its own on the stack.
+  constexpr std::size_t kChunk = 256;
+  double z[kChunk + 1], exps[2 * kChunk], rises[2 * kChunk];
+  std::int64_t cells[kChunk + 1];
+  cells[0] = from;
+  z[0] = score(from);
+  bool done = from == last || z[0] >= end_z;
+  while (!done) {
+    std::size_t n = 0;
+    while (n < kChunk && !done) {
+      const std::int64_t cell = cells[n];
+      cells[n + 1] = last - cell > step ? cell + step : last;
+      z[n + 1] = score(cells[n + 1]);
+      ++n;
+      done = cells[n] == last || z[n] >= end_z;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const double half = (z[i + 1] - z[i]) / 2;
+      const double middle = z[i] + half;
+      exps[2 * i] = -middle * middle / 2;
+      exps[2 * i + 1] = middle * (half * outer);
+      rises[2 * i] = sigma * half;
+      rises[2 * i + 1] = sigma * (half * outer);
+    }
+    ExpOf(exps, exps, 2 * n);
+    Expm1Of(rises, rises, 2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const double half = (z[i + 1] - z[i]) / 2;
+      const double d = half * outer;
+      // e^(-d^2 / 2), d^2 / 2 below 2e-3.
+      const double t = d * d / 2;
+      const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
+      const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
+      const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
+      // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
+      const double g = rises[2 * i], q = rises[2 * i + 1];
+      const double rise_below = (g - q) / (1 + q), rise_above = g + q + g * q;
+      const double mass = 5 * below + 8 * at_middle + 5 * above;
+      const double moment = 5 * below * rise_below + 8 * at_middle * g + 5 * above * rise_above;
+      const double span = 2 * half * scale;
+      const double a = static_cast<double>(cells[i]) * h - shift;
+      const std::int64_t cut = cells[i + 1] - cells[i];
+      const double stretch = cut == step ? length : static_cast<double>(cut) * h;
+      const double right = span * moment * (a / stretch);
+      give(cells[i], span * mass - right, right);
+    }
+    cells[0] = cells[n];
+    z[0] = z[n];
+  }
+  return cells[0];
+}
+
 }  // namespace
 
 LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double h, std::int64_t top,
@@ -88,11 +184,20 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
   const std::int64_t first = CellAtOrBelow(std::floor(start / h), top);
   const std::int64_t last = CellAtOrBelow(std::ceil(high / h) + 1, top);
   if (first >= last) return {{{last, 1.0}}, 0};
+  // Room for every cell of the body and the tail's nodes (about 70), so
+  // that the nodes are not copied as they grow.
+  const double unit_tail_z = DoublingScores()[0];
+  const double body_cells =
+      (shift + std::exp(mu + sigma * unit_tail_z)) / h - static_cast<double>(first);
   std::vector<LatticeNode> nodes;
-  // Each node gets the mean survival over the stretch on its left minus that
-  // over the stretch on its right (a second divided difference of
-  // E[(X - x)+]); below the shift the survival is 1.
-  // The tails as erfc of (log(x - shift) - mu) / (sigma sqrt 2): no
+  nodes.reserve(static_cast<std::size_t>(
+      std::min(static_cast<double>(last - first) + 1, std::max(body_cells, 0.0) + 128)));
+  // Each stretch between two nodes gives its mass to its two ends, keeping
+  // its mean: to the right end J = E[(X - a) / L; a < X < b], to the left
+  // P(a < X < b) - J. Exactly, J is the mean survival over the stretch less
+  // the survival at its right end, the mean survival a first divided
+  // difference of the stop loss E[(X - x)+]; below the shift the survival
+  // is 1. The tails as erfc of (log(x - shift) - mu) / (sigma sqrt 2): no
   // division in the loop, which is most of its own cost.
   const double per_sigma = 1 / (sigma * std::sqrt(2.0));
   const double sigma_scaled = sigma / std::sqrt(2.0);
@@ -110,26 +215,70 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
     return upper / cut_chance - (x - shift) * survival;
   };
   const double per_h = 1 / h;
+  double carry = 0;  // what the stretch on the left gives the node
+  double allocated = 0;
+  const auto settle = [&](std::int64_t cell, double from_right) {
+    const double w = std::max(carry + from_right, 0.0);
+    if (w > 0) nodes.push_back({cell, w});
+    allocated += w;
+  };
+  // A run of stretches of one step whose scores span little is integrated
+  // instead, by the three-point Gauss-Legendre rule in the score
+  // (RunOfStretches): its stop losses would be nearly equal, and their
+  // differences of differences lose digits as the square of the cells
+  // across the term. A run goes on until the survival falls to the next
+  // doubling of the step, which an uncut size's scores tell (a cut size's
+  // only over the body); its stretches span less and less, as x - shift
+  // grows.
+  const std::array<double, 63>& uncut_levels = DoublingScores();
+  // A stretch of s cells from x spans at most kRuledSpan in scores where
+  // x - shift >= s h / (e^(sigma span) - 1).
+  const double ruled_from = h / std::expm1(sigma * kRuledSpan);
   double survival = 1;
   std::int64_t node = first;
   double stop_loss = survival_and_stop_loss(node, survival);
-  double left_slope = 1;
-  double allocated = 0;
   // A double, so that squaring it cannot overflow; it stays below 2^63.
   double step = 1;
+  int level = 0;         // step = 2^level
+  int ruled_level = -1;  // the last level whose run was tried
   while (node < last) {
     const double room = static_cast<double>(last - node);
-    while (step < room && survival * 4 * step * step <= kCoarseTail) step *= 2;
+    while (step < room && survival * 4 * step * step <= kCoarseTail) {
+      step *= 2;
+      ++level;
+    }
+    const double x = static_cast<double>(node) * h;
+    if (level != ruled_level && x > start && (level == 0 || !cut) && step < room &&
+        static_cast<std::size_t>(level) < uncut_levels.size() &&
+        x - shift >= step * ruled_from) {
+      ruled_level = level;
+      // The run ends where the survival falls to the next doubling.
+      const double unit_tail = kCoarseTail / 4;
+      const double end_z = !cut ? uncut_levels[static_cast<std::size_t>(level)]
+                           : unit_tail * cut_chance > 1e-300
+                               ? std::max(NormalUpperQuantile(unit_tail * cut_chance), cut_z)
+                               : cut_z + std::log(1 / unit_tail) / cut_z;
+      const double end = (shift + std::exp(mu + sigma * end_z)) / h;  // in cells
+      const double stretches =
+          (std::min(end, static_cast<double>(last)) - static_cast<double>(node)) / step;
+      if (stretches >= kShortestRun) {
+        node = RunOfStretches(node, static_cast<std::int64_t>(step), last, h, shift, mu, sigma,
+                              end_z, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
+                                settle(cell, to_left);
+                                carry = to_right;
+                              });
+        if (node < last) stop_loss = survival_and_stop_loss(node, survival);
+        continue;
+      }
+    }
     const std::int64_t next = step >= room ? last : node + static_cast<std::int64_t>(step);
     double next_survival;
     const double next_stop_loss = survival_and_stop_loss(next, next_survival);
     const std::int64_t cells = next - node;
-    const double right_slope =
+    const double mean_survival =
         (stop_loss - next_stop_loss) * (cells == 1 ? per_h : per_h / static_cast<double>(cells));
-    const double w = std::max(left_slope - right_slope, 0.0);
-    if (w > 0) nodes.push_back({node, w});
-    allocated += w;
-    left_slope = right_slope;
+    settle(node, survival - mean_survival);
+    carry = mean_survival - next_survival;
     node = next;
     stop_loss = next_stop_loss;
     survival = next_survival;
@@ -141,7 +290,8 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
 
 LatticeAllocation Coarsened(const LatticeAllocation& fine, double h, std::int64_t top) {
   LatticeAllocation out;
-  out.Nodes.reserve(fine.Nodes.size() / 2 + 2);
+  // The body's nodes pair up, the tail's do not.
+  out.Nodes.reserve(fine.Nodes.size() + 1);
   double split = 0;  // sum of m w (1 - w), w = 1/2 for an odd cell
   auto add = [&](std::int64_t cell, double mass) {
     cell = std::min(cell, top);

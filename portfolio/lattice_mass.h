@@ -23,7 +23,9 @@ struct LatticeAllocation {
 
 // Shift + lognormal(Mu, Sigma) on the lattice of step h: each stretch
 // between two nodes gives its mass to its two ends so that mass and mean are
-// kept, from second differences of E[(X - x)+]. Nodes are every cell over
+// kept, from differences of E[(X - x)+], or over the body of a term many
+// cells wide by a Gauss-Legendre rule in the normal score (to about 1e-12,
+// where those differences would lose digits). Nodes are every cell over
 // the body and steps that double in the far tail, where the mass left is too
 // small for the coarser spread to matter; the mass above the (1 - tail)
 // quantile goes to the cell of that quantile, and mass above cell top to top

@@ -6,6 +6,8 @@
 #include <cmath>      // for exp, log, log2, floor, cos, sin, cosh, sinh
 #include <utility>    // for pair
 
+#include "portfolio/spectrum_kernels.h"
+
 namespace dorvak {
 
 std::size_t TransformSizeAtLeast(std::size_t cells) {
@@ -101,7 +103,8 @@ struct LatticeTransforms::Plan {
 
   // The transform sum_c x_c e^(-i w_k c), k = 0 ... bins - 1 (bins <= n / 2
   // + 1), of the cells added, which are then cleared: true when it is in
-  // spectrum, false when SplitAt gives it from the transform of half size.
+  // spectrum, false when it is to be split from freq, the transform of half
+  // size.
   bool Forward(std::size_t bins) {
     // A few cells at a few frequencies are cheaper summed than transformed.
     const double direct = static_cast<double>(set.size()) * static_cast<double>(bins);
@@ -118,22 +121,6 @@ struct LatticeTransforms::Plan {
     }
     set.clear();
     return summed;
-  }
-
-  // The transform at k from Z, the transform of half size: Z[k] and
-  // conj(Z[half - k]), Z periodic in half; the even cells' transform is
-  // their half sum, the odd cells' their half difference over i, shifted
-  // by a cell.
-  void SplitAt(std::size_t k, double& sr, double& si) const {
-    const std::size_t j = k == half ? 0 : k;
-    const std::size_t r = k == 0 ? 0 : half - k;
-    const double zr = freq[j][0], zi = freq[j][1];
-    const double yr = freq[r][0], yi = -freq[r][1];
-    const double er = 0.5 * (zr + yr), ei = 0.5 * (zi + yi);
-    const double odr = 0.5 * (zi - yi), odi = -0.5 * (zr - yr);
-    const double c = roots[k].real(), s = -roots[k].imag();
-    sr = er + c * odr - s * odi;
-    si = ei + c * odi + s * odr;
   }
 
   void Direct(std::size_t bins) {
@@ -227,18 +214,30 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   const std::vector<LatticeNode>& nodes = success.Nodes;
   // Tilted from the term's lowest cell, so that no weight is far above 1.
   const std::int64_t lowest = q < 1 ? 0 : nodes.front().Cell;
-  const double step_down = std::exp(-window.Tilt);
-  double weight = 0;
-  std::int64_t previous = -2;
+  // e^(-Tilt (cell - lowest)) from the node before, by the factor of the
+  // gap, which is a cell over the body and doubles now and then in the tail.
+  std::int64_t gap = 1;
+  double step_down = std::exp(-window.Tilt);
+  double weight = std::exp(-window.Tilt * static_cast<double>(nodes.front().Cell - lowest));
+  std::int64_t previous = nodes.front().Cell;
+  // The cell mod the window's size, from the node before: no division a
+  // node.
+  std::int64_t wrapped = previous % cells;
   double tilted = 0;   // the success's tilted mass
   double at_zero = 0;  // its mass at cell 0
   for (const LatticeNode& node : nodes) {
-    weight = node.Cell == previous + 1
-                 ? weight * step_down
-                 : std::exp(-window.Tilt * static_cast<double>(node.Cell - lowest));
-    previous = node.Cell;
+    if (node.Cell != previous) {
+      if (node.Cell - previous != gap) {
+        gap = node.Cell - previous;
+        step_down = std::exp(-window.Tilt * static_cast<double>(gap));
+      }
+      weight *= step_down;
+      wrapped = gap < cells ? wrapped + gap : node.Cell % cells;
+      if (wrapped >= cells) wrapped -= cells;
+      previous = node.Cell;
+    }
     const double w = node.Mass * weight;
-    plan.Add(static_cast<std::size_t>(node.Cell % cells), w);
+    plan.Add(static_cast<std::size_t>(wrapped), w);
     tilted += w;
     if (node.Cell == 0) at_zero = node.Mass;
   }
@@ -257,37 +256,20 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   const double at_0 =
       atom + q * ((1 + 2 * a - a * two_cosh) * tilted + fold * (two_cosh - 2));
   const double inverse = 1 / at_0;
-  std::complex<double>* values = into.Values.data();
-  const std::complex<double>* roots = plan.roots.data();
   // The term's factor at w over at_0, atom + q (K S + fold (C - 2 + i D)),
   // with the kernel K = 1 + 2a - a (C + i D), C = 2 cosh(tilt) cos w and
   // D = 2 sinh(tilt) sin w: linear in cos w and sin w, by these coefficients.
   const double qa = q * a * inverse, qfold = q * fold * inverse;
-  const double k0 = q * (1 + 2 * a) * inverse, kc = qa * two_cosh, ks = qa * two_sinh;
-  const double f0 = (atom - 2 * q * fold) * inverse, fc = qfold * two_cosh, fs = qfold * two_sinh;
-  // In real arithmetic: the complex product's checks for infinities cost
-  // more than the product. The term's transform is read where it is made.
-  const auto multiply = [&](const auto& transform_at) {
-    for (std::size_t k = 0; k < bins; ++k) {
-      const double cr = roots[k].real(), ci = roots[k].imag();
-      double sr, si;
-      transform_at(k, sr, si);
-      const double kr = k0 - kc * cr, ki = -ks * ci;
-      const double fr = kr * sr - ki * si + (f0 + fc * cr);
-      const double fi = kr * si + ki * sr + fs * ci;
-      const double vr = values[k].real(), vi = values[k].imag();
-      values[k] = {vr * fr - vi * fi, vr * fi + vi * fr};
-    }
-  };
-  if (summed) {
-    const std::complex<double>* spectrum = plan.spectrum.data();
-    multiply([spectrum](std::size_t k, double& sr, double& si) {
-      sr = spectrum[k].real();
-      si = spectrum[k].imag();
-    });
-  } else {
-    multiply([&plan](std::size_t k, double& sr, double& si) { plan.SplitAt(k, sr, si); });
-  }
+  const TermFactor factor{q * (1 + 2 * a) * inverse, qa * two_cosh, qa * two_sinh,
+                          (atom - 2 * q * fold) * inverse, qfold * two_cosh, qfold * two_sinh};
+  // The term's transform is read where it is made.
+  double* values = reinterpret_cast<double*>(into.Values.data());
+  const double* roots = reinterpret_cast<const double*>(plan.roots.data());
+  if (summed)
+    MultiplyBySpectrum(factor, roots, reinterpret_cast<const double*>(plan.spectrum.data()), bins,
+                       values);
+  else
+    MultiplyBySplit(factor, roots, plan.freq[0], plan.half, bins, values);
   into.LogScale += std::log(at_0) - window.Tilt * static_cast<double>(lowest);
   Trim(into);
 }
