@@ -1,13 +1,16 @@
 // Totals of generated portfolios on one core: 1,000, 10,000 and 100,000
 // prospects, independent and in plays of 50. Aims: 1,000 in 50 ms, 10,000 in
 // 0.5 s, 100,000 in 5 s with peak memory (maxrss, in the counters) at most
-// 200 MB.
+// 200 MB. BM_LatticeTotal is all a command computes (in plays, each play's
+// total too), BM_PortfolioTotal the portfolio's total alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <cmath>   // for exp
-#include <random>  // for mt19937_64, uniform_real_distribution
+#include <cmath>    // for exp
+#include <random>   // for mt19937_64, uniform_real_distribution
+#include <variant>  // for get_if
 
+#include "portfolio/total_methods.h"
 #include "portfolio/totals.h"
 
 namespace {
@@ -50,6 +53,23 @@ void BM_LatticeTotal(benchmark::State& state) {
   state.counters["error"] = error;
 }
 BENCHMARK(BM_LatticeTotal)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"prospects", "plays"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_PortfolioTotal(benchmark::State& state) {
+  const dorvak::Portfolio p = Generated(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const dorvak::TotalMoments moments = dorvak::ExactMoments(p, 1);
+  double error = 0;
+  for (auto _ : state) {
+    auto out = dorvak::LatticeTotal(p, 1, dorvak::kNoPlay, moments, {}, [](std::size_t) {});
+    if (const auto* total = std::get_if<dorvak::TotalEstimates>(&out)) error = total->EstimatedError;
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["error"] = error;
+}
+BENCHMARK(BM_PortfolioTotal)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"prospects", "plays"})
     ->Unit(benchmark::kMillisecond)
