@@ -51,11 +51,16 @@ constexpr int kRefinements = 8;
 constexpr double kLowEndOfSD = 0.2;
 // With correlated plays, where a pass costs most, the coarse passes' error
 // predicts the fine one's (the two agreed to 10 % on 1,000 prospects): the
-// fine step is made as small as puts the error predicted at this share of
-// the room, but no more than half as small (a step too fine costs a pass at
-// that step; one too coarse, its halving).
+// fine step is the one that puts the error predicted at this share of the
+// room, no more than half as small as the cells per gap ask and never
+// coarser than the coarse passes' (a step too fine costs a pass at that
+// step; one too coarse, its halving). Where the amounts near 0 are read
+// apart, only the rest's error predicts: theirs, at a hundred times the
+// rest's in a play's total, made its step twice as fine as it needed and its
+// error end a hundred times below the target.
 constexpr double kPredictedShare = 0.7;
 constexpr double kLeastShrink = 0.5;
+constexpr double kMostGrowth = 8;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
@@ -674,6 +679,12 @@ double ErrorOutside(const std::vector<TotalEstimates>& three, const AmountMask& 
 // smaller than the whole one and refined apart from it.
 class BottomWindow {
   static constexpr double kRoom = kTargetRelativeError * kErrorRoom;
+  // How much finer than the whole lattice's its step may be, and the share
+  // of the room its first passes aim at (too fine a window costs its cells
+  // at every pass; too coarse, a halving of a window that is small).
+  static constexpr std::size_t kLeastBottomRatio = 2;
+  static constexpr std::size_t kMostBottomRatio = 64;
+  static constexpr double kBottomShare = 0.5;
 
  public:
   // None where the amounts that keep the error above the target reach too
@@ -703,8 +714,18 @@ class BottomWindow {
     BottomWindow bottom;
     bottom.below_ = below;
     bottom.amounts_ = AtOrBelow(three[0], below);
-    bottom.step_ = step / 4;
-    bottom.size_ = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    // Its step a power of two finer than the whole lattice's, as puts the
+    // error of its amounts there, falling as the square of the step, at a
+    // share of the room.
+    const double error_here = ErrorOutside(three, bottom.amounts_, false);
+    const std::size_t cells = TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    std::size_t finer = kLeastBottomRatio;
+    while (finer < kMostBottomRatio && cells * finer * 2 <= kMaxCells &&
+           error_here > kBottomShare * kRoom * static_cast<double>(finer * finer))
+      finer *= 2;
+    if (cells * finer > kMaxCells) return std::nullopt;
+    bottom.step_ = step / static_cast<double>(finer);
+    bottom.size_ = finer * cells;
     bottom.three_ = passes_at(bottom.step_, bottom.size_);
     return bottom;
   }
@@ -832,9 +853,15 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   double score_error = 0;
   // The error of the coarse passes, read as three at h, 2h and 4h (0: not
   // read).
-  double coarse_error = 0;
+  double coarse_error = 0, coarse_rest_error = 0;
   if (correlated) {
+    // Where the total may be 0, its amounts near 0 may be read from the
+    // bottom's own window, refined apart (see BottomWindow): the whole
+    // lattice's step is then predicted from the error of the rest.
+    const double near_zero = kLowEndOfSD * coarse_three[0].SD;
     coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
+    coarse_rest_error = low == 0 ? ErrorOutside(coarse_three, AtOrBelow(coarse_three[0], near_zero))
+                                 : coarse_error;
     // The rules are compared on a window up to Cantelli's bound: the coarse
     // passes' window may come from the cheapest rule's reading, which can
     // fall far short of a finer rule's highest amount (one file in a play of
@@ -875,10 +902,17 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
   // The error falls as the square of the step (see kPredictedShare).
-  const double predicted = coarse_error * (step / coarse_step) * (step / coarse_step);
-  if (predicted > kTargetRelativeError * kErrorRoom)
-    step *= std::max(std::sqrt(kPredictedShare * kTargetRelativeError * kErrorRoom / predicted),
-                     kLeastShrink);
+  double predicted = 0;
+  if (correlated) {
+    // The amounts near 0 have a window of their own where its top stays
+    // far below the whole lattice's.
+    const bool apart =
+        low == 0 && (kLowEndOfSD * coarse.SD * kTopMargin + 16 * step) * 8 <= high;
+    predicted = (apart ? coarse_rest_error : coarse_error) * (step / coarse_step) * (step / coarse_step);
+    const double wanted = kPredictedShare * kTargetRelativeError * kErrorRoom;
+    const double factor = predicted > 0 ? std::sqrt(wanted / predicted) : kMostGrowth;
+    step = std::min(step * std::clamp(factor, kLeastShrink, kMostGrowth), std::max(step, coarse_step));
+  }
   // The sizes of the three passes, each twice the next, so that their plans
   // are shared with the passes of a finer step.
   auto size_at = [&](double h) -> std::size_t {
