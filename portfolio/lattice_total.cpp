@@ -949,8 +949,10 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
-  // The grids' last change bounds their error from above.
-  total.EstimatedError = std::max(total.EstimatedError, score_error);
+  // The grids' last change bounds their error from above; the two errors
+  // add (with the step predicted from the rest of the amounts, the
+  // lattice's error comes near the room as often as the rules' does).
+  total.EstimatedError += score_error;
   return total;
 }
 
