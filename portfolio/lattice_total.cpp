@@ -685,6 +685,11 @@ class BottomWindow {
   static constexpr std::size_t kLeastBottomRatio = 2;
   static constexpr std::size_t kMostBottomRatio = 64;
   static constexpr double kBottomShare = 0.5;
+  // Where the whole lattice's step is not predicted, a quarter of it: there
+  // the rest's error just above the window can stand above its estimate
+  // (1.3e-5 against 1.0e-5 in a play's total beside a finer run), and a
+  // window no finer keeps the error stated above it.
+  static constexpr std::size_t kUnpredictedRatio = 4;
 
  public:
   // None where the amounts that keep the error above the target reach too
@@ -692,7 +697,7 @@ class BottomWindow {
   // holding no more than high; passes_at(h, size) gives such passes.
   template <typename Passes>
   static std::optional<BottomWindow> For(const std::vector<TotalEstimates>& three, double step,
-                                         double high, Passes passes_at) {
+                                         double high, bool predicted, Passes passes_at) {
     std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
     amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
     amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
@@ -719,8 +724,8 @@ class BottomWindow {
     // share of the room.
     const double error_here = ErrorOutside(three, bottom.amounts_, false);
     const std::size_t cells = TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
-    std::size_t finer = kLeastBottomRatio;
-    while (finer < kMostBottomRatio && cells * finer * 2 <= kMaxCells &&
+    std::size_t finer = predicted ? kLeastBottomRatio : kUnpredictedRatio;
+    while (predicted && finer < kMostBottomRatio && cells * finer * 2 <= kMaxCells &&
            error_here > kBottomShare * kRoom * static_cast<double>(finer * finer))
       finer *= 2;
     if (cells * finer > kMaxCells) return std::nullopt;
@@ -957,7 +962,7 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
   std::optional<BottomWindow> bottom;
   if (total.EstimatedError > kTargetRelativeError * kErrorRoom && low == 0) {
-    bottom = BottomWindow::For(three, step, high, passes_at);
+    bottom = BottomWindow::For(three, step, high, correlated, passes_at);
     if (bottom) total = bottom->Combined(three);
   }
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
