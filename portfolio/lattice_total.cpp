@@ -51,11 +51,16 @@ constexpr int kRefinements = 8;
 constexpr double kLowEndOfSD = 0.2;
 // With correlated plays, where a pass costs most, the coarse passes' error
 // predicts the fine one's (the two agreed to 10 % on 1,000 prospects): the
-// fine step is made as small as puts the error predicted at this share of
-// the room, but no more than half as small (a step too fine costs a pass at
-// that step; one too coarse, its halving).
+// fine step is the one that puts the error predicted at this share of the
+// room, no more than half as small as the cells per gap ask and never
+// coarser than the coarse passes' (a step too fine costs a pass at that
+// step; one too coarse, its halving). Where the amounts near 0 are read
+// apart, only the rest's error predicts: theirs, at a hundred times the
+// rest's in a play's total, made its step twice as fine as it needed and its
+// error end a hundred times below the target.
 constexpr double kPredictedShare = 0.7;
 constexpr double kLeastShrink = 0.5;
+constexpr double kMostGrowth = 8;
 
 // Mean, variance and least value of a part of the total (a term, or a
 // play's sum), for the lower bound of the window.
@@ -674,6 +679,17 @@ double ErrorOutside(const std::vector<TotalEstimates>& three, const AmountMask& 
 // smaller than the whole one and refined apart from it.
 class BottomWindow {
   static constexpr double kRoom = kTargetRelativeError * kErrorRoom;
+  // How much finer than the whole lattice's its step may be, and the share
+  // of the room its first passes aim at (too fine a window costs its cells
+  // at every pass; too coarse, a halving of a window that is small).
+  static constexpr std::size_t kLeastBottomRatio = 2;
+  static constexpr std::size_t kMostBottomRatio = 64;
+  static constexpr double kBottomShare = 0.5;
+  // Where the whole lattice's step is not predicted, a quarter of it: there
+  // the rest's error just above the window can stand above its estimate
+  // (1.3e-5 against 1.0e-5 in a play's total beside a finer run), and a
+  // window no finer keeps the error stated above it.
+  static constexpr std::size_t kUnpredictedRatio = 4;
 
  public:
   // None where the amounts that keep the error above the target reach too
@@ -681,7 +697,7 @@ class BottomWindow {
   // holding no more than high; passes_at(h, size) gives such passes.
   template <typename Passes>
   static std::optional<BottomWindow> For(const std::vector<TotalEstimates>& three, double step,
-                                         double high, Passes passes_at) {
+                                         double high, bool predicted, Passes passes_at) {
     std::vector<double> amounts(three[0].CurveX.begin(), three[0].CurveX.end());
     amounts.insert(amounts.end(), three[0].CondF.begin(), three[0].CondF.end());
     amounts.insert(amounts.end(), three[0].UncondF.begin(), three[0].UncondF.end());
@@ -703,8 +719,18 @@ class BottomWindow {
     BottomWindow bottom;
     bottom.below_ = below;
     bottom.amounts_ = AtOrBelow(three[0], below);
-    bottom.step_ = step / 4;
-    bottom.size_ = 4 * TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    // Its step a power of two finer than the whole lattice's, as puts the
+    // error of its amounts there, falling as the square of the step, at a
+    // share of the room.
+    const double error_here = ErrorOutside(three, bottom.amounts_, false);
+    const std::size_t cells = TransformSizeAtLeast(static_cast<std::size_t>(std::ceil(top / step)) + 3);
+    std::size_t finer = predicted ? kLeastBottomRatio : kUnpredictedRatio;
+    while (predicted && finer < kMostBottomRatio && cells * finer * 2 <= kMaxCells &&
+           error_here > kBottomShare * kRoom * static_cast<double>(finer * finer))
+      finer *= 2;
+    if (cells * finer > kMaxCells) return std::nullopt;
+    bottom.step_ = step / static_cast<double>(finer);
+    bottom.size_ = finer * cells;
     bottom.three_ = passes_at(bottom.step_, bottom.size_);
     return bottom;
   }
@@ -799,25 +825,13 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     return out;
   };
   const bool correlated = tree.LargestLoading() > 0;
-  summer.SetScoreRefinement(0);
-  TotalEstimates coarse;
-  std::vector<TotalEstimates> coarse_three;
-  double coarse_step = step;
-  std::size_t coarse_size = 0;
-  for (int pass = 0; pass < kCoarsePasses; ++pass) {
-    const double cells = cells_for(step);
-    if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
-    coarse_step = step;
-    coarse_size = TransformSizeAtLeast(static_cast<std::size_t>(cells));
-    // With correlated plays, read as three passes too (see below).
-    coarse_three = correlated ? passes_at(step, coarse_size)
-                              : std::vector<TotalEstimates>{pass_at(step, coarse_size)};
-    coarse = coarse_three[0];
-    const double wanted = StepFor(coarse, kCoarseCellsPerGap);
-    high = HighestRead(coarse) * kTopMargin + 4 * step;
-    if (wanted >= step) break;
-    step = wanted / 2;
-  }
+  // The sizes of the three passes, each twice the next, so that their plans
+  // are shared with the passes of a finer step.
+  auto size_at = [&](double h) -> std::size_t {
+    const double cells = cells_for(4 * h) + 1;
+    if (!(cells * 4 <= static_cast<double>(kMaxCells))) return 0;
+    return 4 * TransformSizeAtLeast(static_cast<std::size_t>(cells));
+  };
   // Correlated plays: the refinements 0, 1, 2 ... of the rules are read at
   // four times the coarse step, where their changes are those of any finer
   // lattice (on 1,000 prospects in plays of R 0.3 holding plays of R 0.6,
@@ -829,19 +843,22 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   // below half the target is kept, and the bound is its error. The finest
   // read is never kept on the tail alone: in plays of R 0.9 holding plays of
   // R 0.95, 80 nodes stood 3.5e-5 from 160 where the tail said 2.6e-5.
+  // The rules are compared on a window up to Cantelli's bound: the coarse
+  // passes' window may come from the cheapest rule's reading, which can
+  // fall far short of a finer rule's highest amount (one file in a play of
+  // R 0.9 read its lowest level at 14,700 where it lies at 18,200). The
+  // comparison comes before the last coarse pass where that pass's step is
+  // known, so that the pass is read with the rule kept, and may itself be
+  // the fine one.
   double score_error = 0;
-  // The error of the coarse passes, read as three at h, 2h and 4h (0: not
-  // read).
-  double coarse_error = 0;
-  if (correlated) {
-    coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
-    // The rules are compared on a window up to Cantelli's bound: the coarse
-    // passes' window may come from the cheapest rule's reading, which can
-    // fall far short of a finer rule's highest amount (one file in a play of
-    // R 0.9 read its lowest level at 14,700 where it lies at 18,200).
-    const double check_step = 4 * coarse_step;
+  double rules_high = 0;   // the highest amount the rule kept reads, with room
+  double rules_step = 0;   // the step they were compared at (0: not yet)
+  auto compare_rules = [&](double check_step) -> bool {
+    rules_step = check_step;
+    score_error = 0;
+    summer.SetScoreRefinement(0);
     const double check_cells = std::ceil(cantelli / check_step) - std::floor(low / check_step) + 2;
-    if (!(check_cells <= static_cast<double>(kMaxCells))) return too_wide;
+    if (!(check_cells <= static_cast<double>(kMaxCells))) return false;
     const std::size_t check_size = TransformSizeAtLeast(static_cast<std::size_t>(check_cells));
     std::vector<TotalEstimates> at_rules{pass_at(check_step, check_size)};
     std::vector<double> changes;  // between refinements k and k + 1
@@ -869,35 +886,83 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
       }
     }
     summer.SetScoreRefinement(kept);
-    high = std::max(high, HighestRead(at_rules[static_cast<std::size_t>(kept)]) * kTopMargin +
-                              4 * check_step);
+    rules_high = HighestRead(at_rules[static_cast<std::size_t>(kept)]) * kTopMargin + 4 * check_step;
+    return true;
+  };
+  summer.SetScoreRefinement(0);
+  TotalEstimates coarse;
+  std::vector<TotalEstimates> coarse_three;
+  double coarse_step = step;
+  std::size_t coarse_size = 0;
+  for (int pass = 0; pass < kCoarsePasses; ++pass) {
+    const double cells = cells_for(step);
+    if (!(cells <= static_cast<double>(kMaxCells))) return too_wide;
+    coarse_step = step;
+    coarse_size = TransformSizeAtLeast(static_cast<std::size_t>(cells));
+    // A pass after the rules' comparison is sized as a fine one, which it
+    // may be.
+    if (rules_step == 4 * step) coarse_size = std::max(coarse_size, size_at(step));
+    // With correlated plays, read as three passes too (see below).
+    coarse_three = correlated ? passes_at(step, coarse_size)
+                              : std::vector<TotalEstimates>{pass_at(step, coarse_size)};
+    coarse = coarse_three[0];
+    const double wanted = StepFor(coarse, kCoarseCellsPerGap);
+    high = std::max(HighestRead(coarse) * kTopMargin + 4 * step, rules_high);
+    if (wanted >= step) break;
+    step = wanted / 2;
+    if (correlated && pass + 1 < kCoarsePasses && !compare_rules(4 * step)) return too_wide;
+  }
+  // Whether the coarse passes were read with the rule kept.
+  const bool coarse_kept = rules_step == 4 * coarse_step;
+  if (correlated && !coarse_kept) {
+    if (!compare_rules(4 * coarse_step)) return too_wide;
+    high = std::max(high, rules_high);
+  }
+  // The error of the coarse passes, read as three at h, 2h and 4h (0: not
+  // read).
+  double coarse_error = 0, coarse_rest_error = 0;
+  if (correlated) {
+    // Where the total may be 0, its amounts near 0 may be read from the
+    // bottom's own window, refined apart (see BottomWindow): the whole
+    // lattice's step is then predicted from the error of the rest.
+    const double near_zero = kLowEndOfSD * coarse_three[0].SD;
+    coarse_error = Extrapolated(coarse_three[0], coarse_three[1], coarse_three[2]).EstimatedError;
+    coarse_rest_error = low == 0 ? ErrorOutside(coarse_three, AtOrBelow(coarse_three[0], near_zero))
+                                 : coarse_error;
   }
   step = StepFor(coarse, options.CellsPerGap);
   if (!(step > 0)) return too_wide;
   // The error falls as the square of the step (see kPredictedShare).
-  const double predicted = coarse_error * (step / coarse_step) * (step / coarse_step);
-  if (predicted > kTargetRelativeError * kErrorRoom)
-    step *= std::max(std::sqrt(kPredictedShare * kTargetRelativeError * kErrorRoom / predicted),
-                     kLeastShrink);
-  // The sizes of the three passes, each twice the next, so that their plans
-  // are shared with the passes of a finer step.
-  auto size_at = [&](double h) -> std::size_t {
-    const double cells = cells_for(4 * h) + 1;
-    if (!(cells * 4 <= static_cast<double>(kMaxCells))) return 0;
-    return 4 * TransformSizeAtLeast(static_cast<std::size_t>(cells));
-  };
+  double predicted = 0;
+  if (correlated) {
+    // The amounts near 0 have a window of their own where its top stays
+    // far below the whole lattice's.
+    const bool apart =
+        low == 0 && (kLowEndOfSD * coarse.SD * kTopMargin + 16 * step) * 8 <= high;
+    predicted = (apart ? coarse_rest_error : coarse_error) * (step / coarse_step) * (step / coarse_step);
+    const double wanted = kPredictedShare * kTargetRelativeError * kErrorRoom;
+    // Where a minimum cuts the sizes, their mass starts at an edge, where
+    // the error falls no faster than the step: no coarser than asked.
+    const double most = portfolio.Minimum > 0 ? 1 : kMostGrowth;
+    const double factor = predicted > 0 ? std::sqrt(wanted / predicted) : most;
+    step = std::min(step * std::clamp(factor, kLeastShrink, most), std::max(step, coarse_step));
+  }
   std::size_t size = size_at(step);
   if (size == 0) return too_wide;
+  // The last coarse passes, read with the rule kept at this step over a
+  // window that holds what is read, are the fine ones.
+  const bool reuse = correlated && coarse_kept && step == coarse_step && size <= coarse_size;
+  if (reuse) size = coarse_size;
   if (!options.EstimateError) {
     TotalEstimates single = pass_at(step, size);
     single.EstimatedError = score_error;
     return single;
   }
-  std::vector<TotalEstimates> three = passes_at(step, size);
+  std::vector<TotalEstimates> three = reuse ? coarse_three : passes_at(step, size);
   TotalEstimates total = Extrapolated(three[0], three[1], three[2]);
   std::optional<BottomWindow> bottom;
   if (total.EstimatedError > kTargetRelativeError * kErrorRoom && low == 0) {
-    bottom = BottomWindow::For(three, step, high, passes_at);
+    bottom = BottomWindow::For(three, step, high, correlated, passes_at);
     if (bottom) total = bottom->Combined(three);
   }
   for (int refinement = 0; refinement < kRefinements; ++refinement) {
@@ -915,8 +980,10 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   }
   // Only a lattice that would not fit leaves the error above the target.
   if (total.EstimatedError > kTargetRelativeError && size * 2 > kMaxCells) return too_wide;
-  // The grids' last change bounds their error from above.
-  total.EstimatedError = std::max(total.EstimatedError, score_error);
+  // The grids' last change bounds their error from above; the two errors
+  // add (with the step predicted from the rest of the amounts, the
+  // lattice's error comes near the room as often as the rules' does).
+  total.EstimatedError += score_error;
   return total;
 }
 
