@@ -6,6 +6,7 @@
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
+#include "portfolio/series_expm1.h"
 #include "portfolio/vector_exp.h"
 
 namespace dorvak {
@@ -128,7 +129,13 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       rises[2 * i + 1] = sigma * (half * outer);
     }
     ExpOf(exps, exps, 2 * n);
-    Expm1Of(rises, rises, 2 * n);
+    // The rises are small where the run's scores span little.
+    bool small = true;
+    for (std::size_t i = 0; i < 2 * n; ++i) small = small && std::fabs(rises[i]) <= kSeriesExpm1Reach;
+    if (small)
+      SeriesExpm1Of(rises, 2 * n);
+    else
+      Expm1Of(rises, rises, 2 * n);
     for (std::size_t i = 0; i < n; ++i) {
       const double half = (z[i + 1] - z[i]) / 2;
       const double d = half * outer;
