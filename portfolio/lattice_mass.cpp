@@ -96,11 +96,13 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
                             double shift, double mu, double sigma, double end_z,
                             double cut_chance, const Give& give) {
   const double per_sigma = 1 / sigma;
+  constexpr double kThird = 1.0 / 3;
   // The outer points are sqrt(3 / 5) of the half span from the middle.
   const double outer = std::sqrt(0.6);
   // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
   const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
   const double length = static_cast<double>(step) * h;
+  const double per_length = 1 / length;
   const auto score = [&](std::int64_t cell) {
     return (std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma;
   };
@@ -130,9 +132,9 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
     }
     ExpOf(exps, exps, 2 * n);
     // The rises are small where the run's scores span little.
-    bool small = true;
-    for (std::size_t i = 0; i < 2 * n; ++i) small = small && std::fabs(rises[i]) <= kSeriesExpm1Reach;
-    if (small)
+    double largest = 0;
+    for (std::size_t i = 0; i < 2 * n; ++i) largest = std::max(largest, std::fabs(rises[i]));
+    if (largest <= kSeriesExpm1Reach)
       SeriesExpm1Of(rises, 2 * n);
     else
       Expm1Of(rises, rises, 2 * n);
@@ -141,7 +143,8 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       const double d = half * outer;
       // e^(-d^2 / 2), d^2 / 2 below 2e-3.
       const double t = d * d / 2;
-      const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
+      const double shrink =
+          1 - t * (1 - t * 0.5 * (1 - t * kThird * (1 - t * 0.25 * (1 - t * 0.2))));
       const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
       const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
       // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
@@ -152,8 +155,8 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       const double span = 2 * half * scale;
       const double a = static_cast<double>(cells[i]) * h - shift;
       const std::int64_t cut = cells[i + 1] - cells[i];
-      const double stretch = cut == step ? length : static_cast<double>(cut) * h;
-      const double right = span * moment * (a / stretch);
+      const double per_stretch = cut == step ? per_length : 1 / (static_cast<double>(cut) * h);
+      const double right = span * moment * (a * per_stretch);
       give(cells[i], span * mass - right, right);
     }
     cells[0] = cells[n];
