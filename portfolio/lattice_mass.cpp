@@ -8,6 +8,7 @@
 #include "portfolio/normal_tail.h"
 #include "portfolio/series_expm1.h"
 #include "portfolio/vector_exp.h"
+#include "portfolio/vector_log.h"
 
 namespace dorvak {
 
@@ -94,7 +95,7 @@ constexpr double kShortestRun = 8;
 template <typename Give>
 std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t last, double h,
                             double shift, double mu, double sigma, double end_z,
-                            double cut_chance, const Give& give) {
+                            double end_cell, double cut_chance, const Give& give) {
   const double per_sigma = 1 / sigma;
   constexpr double kThird = 1.0 / 3;
   // The outer points are sqrt(3 / 5) of the half span from the middle.
@@ -114,12 +115,24 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
   z[0] = score(from);
   bool done = from == last || z[0] >= end_z;
   while (!done) {
+    // The nodes' logarithms a chunk at a time, about as many as the run is
+    // expected to hold to its end (end_cell), then where it ends among them.
+    const double expected =
+        (end_cell - static_cast<double>(cells[0])) / static_cast<double>(step) + 2;
+    const std::size_t ahead = expected >= static_cast<double>(kChunk) ? kChunk
+                              : expected < 8                         ? 8
+                                                 : static_cast<std::size_t>(expected);
+    std::size_t count = 0;
+    for (std::int64_t cell = cells[0]; count < ahead && cell != last;) {
+      cell = last - cell > step ? cell + step : last;
+      cells[++count] = cell;
+      z[count] = static_cast<double>(cell) * h - shift;
+    }
+    LogOf(z + 1, z + 1, count);
     std::size_t n = 0;
-    while (n < kChunk && !done) {
-      const std::int64_t cell = cells[n];
-      cells[n + 1] = last - cell > step ? cell + step : last;
-      z[n + 1] = score(cells[n + 1]);
+    while (n < count && !done) {
       ++n;
+      z[n] = (z[n] - mu) * per_sigma;
       done = cells[n] == last || z[n] >= end_z;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -273,7 +286,7 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
           (std::min(end, static_cast<double>(last)) - static_cast<double>(node)) / step;
       if (stretches >= kShortestRun) {
         node = RunOfStretches(node, static_cast<std::int64_t>(step), last, h, shift, mu, sigma,
-                              end_z, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
+                              end_z, end, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
                                 settle(cell, to_left);
                                 carry = to_right;
                               });
