@@ -6,7 +6,9 @@
 #include <utility>    // for move
 
 #include "portfolio/normal_tail.h"
+#include "portfolio/series_expm1.h"
 #include "portfolio/vector_exp.h"
+#include "portfolio/vector_log.h"
 
 namespace dorvak {
 
@@ -93,13 +95,15 @@ constexpr double kShortestRun = 8;
 template <typename Give>
 std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t last, double h,
                             double shift, double mu, double sigma, double end_z,
-                            double cut_chance, const Give& give) {
+                            double end_cell, double cut_chance, const Give& give) {
   const double per_sigma = 1 / sigma;
+  constexpr double kThird = 1.0 / 3;
   // The outer points are sqrt(3 / 5) of the half span from the middle.
   const double outer = std::sqrt(0.6);
   // The weights 5/18, 8/18, 5/18 of the span, and the density's scale.
   const double scale = 1 / (std::sqrt(2 * 3.14159265358979323846) * cut_chance) / 18;
   const double length = static_cast<double>(step) * h;
+  const double per_length = 1 / length;
   const auto score = [&](std::int64_t cell) {
     return (std::log(static_cast<double>(cell) * h - shift) - mu) * per_sigma;
   };
@@ -111,12 +115,24 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
   z[0] = score(from);
   bool done = from == last || z[0] >= end_z;
   while (!done) {
+    // The nodes' logarithms a chunk at a time, about as many as the run is
+    // expected to hold to its end (end_cell), then where it ends among them.
+    const double expected =
+        (end_cell - static_cast<double>(cells[0])) / static_cast<double>(step) + 2;
+    const std::size_t ahead = expected >= static_cast<double>(kChunk) ? kChunk
+                              : expected < 8                         ? 8
+                                                 : static_cast<std::size_t>(expected);
+    std::size_t count = 0;
+    for (std::int64_t cell = cells[0]; count < ahead && cell != last;) {
+      cell = last - cell > step ? cell + step : last;
+      cells[++count] = cell;
+      z[count] = static_cast<double>(cell) * h - shift;
+    }
+    LogOf(z + 1, z + 1, count);
     std::size_t n = 0;
-    while (n < kChunk && !done) {
-      const std::int64_t cell = cells[n];
-      cells[n + 1] = last - cell > step ? cell + step : last;
-      z[n + 1] = score(cells[n + 1]);
+    while (n < count && !done) {
       ++n;
+      z[n] = (z[n] - mu) * per_sigma;
       done = cells[n] == last || z[n] >= end_z;
     }
     for (std::size_t i = 0; i < n; ++i) {
@@ -128,13 +144,20 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       rises[2 * i + 1] = sigma * (half * outer);
     }
     ExpOf(exps, exps, 2 * n);
-    Expm1Of(rises, rises, 2 * n);
+    // The rises are small where the run's scores span little.
+    double largest = 0;
+    for (std::size_t i = 0; i < 2 * n; ++i) largest = std::max(largest, std::fabs(rises[i]));
+    if (largest <= kSeriesExpm1Reach)
+      SeriesExpm1Of(rises, 2 * n);
+    else
+      Expm1Of(rises, rises, 2 * n);
     for (std::size_t i = 0; i < n; ++i) {
       const double half = (z[i + 1] - z[i]) / 2;
       const double d = half * outer;
       // e^(-d^2 / 2), d^2 / 2 below 2e-3.
       const double t = d * d / 2;
-      const double shrink = 1 - t * (1 - t / 2 * (1 - t / 3 * (1 - t / 4 * (1 - t / 5))));
+      const double shrink =
+          1 - t * (1 - t * 0.5 * (1 - t * kThird * (1 - t * 0.25 * (1 - t * 0.2))));
       const double at_middle = exps[2 * i], turn = exps[2 * i + 1];
       const double below = at_middle * turn * shrink, above = at_middle * shrink / turn;
       // e^(sigma (z - z_a)) - 1 at z_m - d, z_m, z_m + d.
@@ -145,8 +168,8 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       const double span = 2 * half * scale;
       const double a = static_cast<double>(cells[i]) * h - shift;
       const std::int64_t cut = cells[i + 1] - cells[i];
-      const double stretch = cut == step ? length : static_cast<double>(cut) * h;
-      const double right = span * moment * (a / stretch);
+      const double per_stretch = cut == step ? per_length : 1 / (static_cast<double>(cut) * h);
+      const double right = span * moment * (a * per_stretch);
       give(cells[i], span * mass - right, right);
     }
     cells[0] = cells[n];
@@ -263,7 +286,7 @@ LatticeAllocation AllocateSuccess(double shift, double mu, double sigma, double 
           (std::min(end, static_cast<double>(last)) - static_cast<double>(node)) / step;
       if (stretches >= kShortestRun) {
         node = RunOfStretches(node, static_cast<std::int64_t>(step), last, h, shift, mu, sigma,
-                              end_z, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
+                              end_z, end, cut_chance, [&](std::int64_t cell, double to_left, double to_right) {
                                 settle(cell, to_left);
                                 carry = to_right;
                               });
