@@ -1,5 +1,6 @@
 #include "portfolio/series_expm1.h"
 
+#include "portfolio/processor_vectors.h"
 #include "portfolio/series_expm1_simd.h"
 
 namespace dorvak {
@@ -7,14 +8,8 @@ namespace dorvak {
 namespace {
 
 int Lanes() {
-#if defined(DORVAK_SIMD_KERNELS)
-  static const int lanes = __builtin_cpu_supports("avx512f") ? 8
-                           : __builtin_cpu_supports("avx2")  ? 4
-                                                             : 1;
-  return lanes;
-#else
-  return 1;
-#endif
+  const ProcessorVectors& has = ThisProcessor();
+  return has.avx512f ? 8 : has.avx2 ? 4 : 1;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "portfolio/spectrum_kernels.h"
 
+#include "portfolio/processor_vectors.h"
 #include "portfolio/spectrum_kernels_simd.h"
 
 namespace dorvak {
@@ -9,14 +10,8 @@ namespace {
 // The widest registers the processor has: 8 doubles (AVX-512), 4 (AVX2),
 // else none beyond one at a time.
 int Lanes() {
-#if defined(DORVAK_SIMD_KERNELS)
-  static const int lanes = __builtin_cpu_supports("avx512f") ? 8
-                           : __builtin_cpu_supports("avx2")  ? 4
-                                                             : 1;
-  return lanes;
-#else
-  return 1;
-#endif
+  const ProcessorVectors& has = ThisProcessor();
+  return has.avx512f ? 8 : has.avx2 ? 4 : 1;
 }
 
 // One frequency: (cr, ci) = e^(i w), (sr, si) the term's transform there.

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "portfolio/processor_vectors.h"
 #include "portfolio/vector_exp_simd.h"
 
 namespace dorvak {
@@ -15,15 +16,11 @@ namespace {
 // The widest registers the processor has: 8 doubles (AVX-512), 4 (AVX), 2
 // (SSE2, on every x86-64), else one at a time.
 int Lanes() {
-#if defined(DORVAK_SIMD_KERNELS)
-  static const int lanes = __builtin_cpu_supports("avx512f") ? 8
-                           : __builtin_cpu_supports("avx")   ? 4
-                                                             : 2;
-  return lanes;
-#elif defined(__SSE2__)
-  return 2;
+  const ProcessorVectors& has = ThisProcessor();
+#if defined(__SSE2__)
+  return has.avx512f ? 8 : has.avx ? 4 : 2;
 #else
-  return 1;
+  return has.avx512f ? 8 : has.avx ? 4 : 1;
 #endif
 }
 

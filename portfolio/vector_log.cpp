@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "portfolio/processor_vectors.h"
 #include "portfolio/vector_log_simd.h"
 
 namespace dorvak {
@@ -13,8 +14,7 @@ namespace dorvak {
 void LogOf(const double* x, double* out, std::size_t n) {
   std::size_t i = 0;
 #if defined(DORVAK_SIMD_KERNELS)
-  static const bool wide = __builtin_cpu_supports("avx512f");
-  if (wide) i = avx512::LogOf(x, out, n);
+  if (ThisProcessor().avx512f) i = avx512::LogOf(x, out, n);
 #endif
 #if defined(__SSE2__)
   for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, Sleef_cinz_logd2_u10sse2(_mm_loadu_pd(x + i)));
