@@ -15,6 +15,7 @@
 #include "portfolio/commercial_size.h"
 #include "portfolio/gauss_hermite.h"
 #include "portfolio/lattice_mass.h"
+#include "portfolio/lattice_reader.h"
 #include "portfolio/lattice_transform.h"
 #include "portfolio/play_structure.h"
 #include "portfolio/total_methods.h"
@@ -209,12 +210,6 @@ class LatticePlays {
   std::vector<bool> dependent_;
 };
 
-// One pass: the masses of the window's cells.
-struct LatticePass {
-  LatticeWindow window;
-  std::vector<double> mass;
-};
-
 // A sum's transform on each window, at each point of a grid of scores.
 using Transforms = std::vector<Transform>;                  // by window
 using TransformsAtScores = std::vector<Transforms>;         // by point
@@ -398,90 +393,6 @@ class LatticeSummer {
   double score_step_ = 1;
   std::map<int, NormalQuadrature> rules_;
   std::size_t done_ = 0;
-};
-
-// Reads a pass as a distribution: the exceedance probability at the middle
-// between cells is the mass above (one less the mass below, summed from the
-// window's bottom, where nothing has wrapped but what the tilt damped),
-// linear in between; from 0 to the first middle it falls from the exact
-// chance of a positive total.
-class LatticeReader {
-  // The share of a level within which the exceedance counts as standing at
-  // it: far above the rounding of the sums of masses at the levels where
-  // humps part (1e-13 at 0.05), far below what moves a fractile by the target.
-  static constexpr double kFlatShare = 1e-6;
-
- public:
-  LatticeReader(const LatticePass& pass, double p_any) : pass_(pass), p_any_(p_any) {
-    const std::vector<double>& m = pass.mass;
-    above_.assign(m.size(), 0.0);
-    double below = 0;
-    for (std::size_t i = 0; i < m.size(); ++i) {
-      below += m[i];
-      above_[i] = 1 - below;
-    }
-    // The kernels that keep the variance leave small negative masses; the
-    // exceedance read must not rise.
-    for (std::size_t i = 1; i < above_.size(); ++i) above_[i] = std::min(above_[i], above_[i - 1]);
-  }
-
-  // Where the exceedance stays within a millionth of p across a stretch
-  // (two humps with nothing between, as a play of chance one half makes),
-  // every amount of the stretch is the fractile to that accuracy, and where
-  // rounding puts the crossing moves from one step to the next: the
-  // stretch's middle does not. Elsewhere the two crossings lie a hair
-  // either side of p's, which lies half way between them.
-  double Quantile(double p) const {
-    const double tolerance = kFlatShare * p;
-    return 0.5 * (Crossing(p + tolerance) + Crossing(p - tolerance));
-  }
-
-  // The amount where the exceedance falls to p.
-  double Crossing(double p) const {
-    // above_ does not increase: the first index with above_ <= p.
-    const auto it = std::upper_bound(above_.begin(), above_.end(), p,
-                                     [](double value, double a) { return a <= value; });
-    const std::size_t i = static_cast<std::size_t>(it - above_.begin());
-    const double h = pass_.window.Step;
-    const double offset = static_cast<double>(pass_.window.Bottom);
-    if (i >= above_.size()) return (offset + static_cast<double>(above_.size())) * h;
-    const double x1 = (offset + static_cast<double>(i) + 0.5) * h;
-    double x0, s0;
-    if (i > 0) {
-      x0 = x1 - h;
-      s0 = above_[i - 1];
-    } else if (pass_.window.Bottom == 0) {
-      x0 = 0;
-      s0 = p_any_;
-    } else {
-      x0 = x1 - h;
-      s0 = 1;
-    }
-    const double s1 = above_[i];
-    if (!(s0 > s1)) return x1;
-    return x0 + (x1 - x0) * (s0 - p) / (s0 - s1);
-  }
-
-  // The peak of the density of a positive total: the heaviest cell (the
-  // mass at 0 taken out), refined by a parabola, where it is not an end.
-  std::optional<double> Mode() const {
-    std::vector<double> m = pass_.mass;
-    if (pass_.window.Bottom == 0) m[0] -= 1 - p_any_;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i + 1 < m.size(); ++i)
-      if (m[i] > m[best]) best = i;
-    if (best == 0 || best + 1 >= m.size()) return std::nullopt;
-    const double curvature = m[best - 1] - 2 * m[best] + m[best + 1];
-    double shift = 0;
-    if (curvature < 0) shift = 0.5 * (m[best - 1] - m[best + 1]) / curvature;
-    return (static_cast<double>(pass_.window.Bottom + static_cast<std::int64_t>(best)) + shift) *
-           pass_.window.Step;
-  }
-
- private:
-  const LatticePass& pass_;
-  double p_any_;
-  std::vector<double> above_;
 };
 
 // The estimates of a total T that is 0 unless a chain of plays of this
