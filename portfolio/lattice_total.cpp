@@ -754,29 +754,40 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
   // below half the target is kept, and the bound is its error. The finest
   // read is never kept on the tail alone: in plays of R 0.9 holding plays of
   // R 0.95, 80 nodes stood 3.5e-5 from 160 where the tail said 2.6e-5.
-  // The rules are compared on a window up to Cantelli's bound: the coarse
-  // passes' window may come from the cheapest rule's reading, which can
-  // fall far short of a finer rule's highest amount (one file in a play of
-  // R 0.9 read its lowest level at 14,700 where it lies at 18,200). The
+  // The rules are compared on a window that holds what every rule reads:
+  // the coarse passes' window comes from the cheapest rule's reading, which
+  // can fall far short of a finer rule's highest amount (one file in a play
+  // of R 0.9 read its lowest level at 14,700 where it lies at 18,200), so a
+  // rule that reads beyond it sends the comparison to Cantelli's bound. The
   // comparison comes before the last coarse pass where that pass's step is
   // known, so that the pass is read with the rule kept, and may itself be
   // the fine one.
   double score_error = 0;
   double rules_high = 0;   // the highest amount the rule kept reads, with room
   double rules_step = 0;   // the step they were compared at (0: not yet)
-  auto compare_rules = [&](double check_step) -> bool {
+  // First up to what the coarse passes read, with room; only where a rule
+  // reads beyond that room, again up to Cantelli's bound, which lies two to
+  // three times higher and costs as many times the cells.
+  enum class Compared { kDone, kTooWide, kReadsAbove };
+  auto compare_rules_to = [&](double check_step, double top) -> Compared {
     rules_step = check_step;
     score_error = 0;
     summer.SetScoreRefinement(0);
-    const double check_cells = std::ceil(cantelli / check_step) - std::floor(low / check_step) + 2;
-    if (!(check_cells <= static_cast<double>(kMaxCells))) return false;
+    const double check_cells = std::ceil(top / check_step) - std::floor(low / check_step) + 2;
+    if (!(check_cells <= static_cast<double>(kMaxCells))) return Compared::kTooWide;
     const std::size_t check_size = TransformSizeAtLeast(static_cast<std::size_t>(check_cells));
+    const bool bounded = top < cantelli;
     std::vector<TotalEstimates> at_rules{pass_at(check_step, check_size)};
+    auto reads_above = [&] {
+      return bounded && HighestRead(at_rules.back()) * kTopMargin + 4 * check_step > top;
+    };
+    if (reads_above()) return Compared::kReadsAbove;
     std::vector<double> changes;  // between refinements k and k + 1
     int kept = -1;
     for (int k = 1; k <= kScoreRefinements && kept < 0; ++k) {
       summer.SetScoreRefinement(k);
       at_rules.push_back(pass_at(check_step, check_size));
+      if (reads_above()) return Compared::kReadsAbove;
       changes.push_back(LargestChange(at_rules[k - 1], at_rules[k]));
       if (k == kScoreRefinements) {
         // No faster fall seen: the finest, its error taken as the last change.
@@ -798,7 +809,12 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     }
     summer.SetScoreRefinement(kept);
     rules_high = HighestRead(at_rules[static_cast<std::size_t>(kept)]) * kTopMargin + 4 * check_step;
-    return true;
+    return Compared::kDone;
+  };
+  auto compare_rules = [&](double check_step) -> bool {
+    Compared compared = compare_rules_to(check_step, std::min(high + 4 * check_step, cantelli));
+    if (compared == Compared::kReadsAbove) compared = compare_rules_to(check_step, cantelli);
+    return compared == Compared::kDone;
   };
   summer.SetScoreRefinement(0);
   TotalEstimates coarse;
