@@ -313,13 +313,7 @@ class MomentSums {
   mutable std::map<int, NormalQuadrature> rules_;
 };
 
-}  // namespace
-
-double ConditionalMean(const RiskedTerm& term) {
-  return term.Shift + std::exp(term.Mu + term.Sigma * term.Sigma / 2);
-}
-
-TotalMoments ExactMoments(const Portfolio& portfolio, int curve) {
+TotalMoments MomentsOf(const Portfolio& portfolio, int curve) {
   MomentSums sums(portfolio, curve);
   TotalMoments m;
   for (const int node : sums.tree().InnerFirst)
@@ -337,6 +331,26 @@ TotalMoments ExactMoments(const Portfolio& portfolio, int curve) {
     const double cond_var = variance / m.PAny - m.Mean * m.Mean * (1 - m.PAny) / (m.PAny * m.PAny);
     m.CondSD = std::sqrt(cond_var > 0 ? cond_var : 0);
   }
+  return m;
+}
+
+}  // namespace
+
+double ConditionalMean(const RiskedTerm& term) {
+  return term.Shift + std::exp(term.Mu + term.Sigma * term.Sigma / 2);
+}
+
+TotalMoments ExactMoments(const Portfolio& portfolio, int curve) {
+  // T = B W, B that the chain works (chance c), W its sum given that it
+  // does: Var T = c Var W + c (1 - c) (E W)^2, and given T > 0, W given W > 0.
+  const GivenChain chain = GivenChainWorks(portfolio, curve, kNoPlay);
+  if (!(chain.Chance < 1)) return MomentsOf(portfolio, curve);
+  const double c = chain.Chance;
+  TotalMoments m = MomentsOf(chain.Given, curve);
+  m.SD = std::sqrt(c) * std::sqrt(m.SD * m.SD + (1 - c) * m.Mean * m.Mean);
+  m.Mean *= c;
+  m.ExpectedSuccesses *= c;
+  m.PAny *= c;
   return m;
 }
 

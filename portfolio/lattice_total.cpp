@@ -515,38 +515,6 @@ double LargestChange(const TotalEstimates& a, const TotalEstimates& b) {
   return largest;
 }
 
-// A total that is 0 unless a chain of plays works (the play a total is of,
-// its enclosing plays, and below them any play that alone holds the terms
-// of the curve) is read from its sum given that the chain works, whose
-// lattice starts where that sum's lower bound lies, not at 0.
-struct GivenChain {
-  double chance = 1;  // that the chain works
-  Portfolio portfolio;  // the chain's chances 1 (only where chance < 1)
-};
-GivenChain GivenChainWorks(const Portfolio& portfolio, const LatticePlays& tree, int play) {
-  std::vector<int> chain = PlayChain(portfolio, play);
-  for (int node = play; tree.Terms(node).empty();) {
-    int only = kNoPlay, used = 0;
-    for (const int p : tree.Plays(node))
-      if (tree.Used(p)) {
-        only = p;
-        ++used;
-      }
-    if (used != 1) break;
-    chain.push_back(only);
-    node = only;
-  }
-  GivenChain given;
-  for (const int p : chain) given.chance *= portfolio.Plays[static_cast<std::size_t>(p)].Chance;
-  if (!(given.chance < 1)) return given;
-  given.portfolio = portfolio;
-  // Each term's chance given its plays stays what it was.
-  given.portfolio.Reading = MpReading::kGivenPlay;
-  for (RiskedTerm& term : given.portfolio.Terms) term.MP = ChanceGivenPlay(portfolio, term);
-  for (const int p : chain) given.portfolio.Plays[static_cast<std::size_t>(p)].Chance = 1;
-  return given;
-}
-
 // Amounts of an estimate (its fractiles and curve points) chosen by their size.
 struct AmountMask {
   std::array<bool, kFractiles> uncond{}, cond{};
@@ -701,9 +669,9 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
                             const TotalMoments& moments, const TotalsOptions& options,
                             const ProgressReport& progress) {
   // Below, the sum given that the chain works (W), read as the total.
-  const GivenChain given = GivenChainWorks(whole, LatticePlays(whole, curve), play);
-  const Portfolio& portfolio = given.chance < 1 ? given.portfolio : whole;
-  const double chain = given.chance;
+  const GivenChain given = GivenChainWorks(whole, curve, play);
+  const Portfolio& portfolio = given.Chance < 1 ? given.Given : whole;
+  const double chain = given.Chance;
   // Its own (of a chain of small chance, the total's squares underflow).
   const TotalMoments works = chain < 1 ? ExactMoments(portfolio, curve) : moments;
   const LatticePlays tree(portfolio, curve);

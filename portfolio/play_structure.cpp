@@ -104,4 +104,30 @@ PlayTree BuildPlayTree(const Portfolio& portfolio, int curve) {
   return tree;
 }
 
+GivenChain GivenChainWorks(const Portfolio& portfolio, int curve, int play) {
+  const PlayTree tree = BuildPlayTree(portfolio, curve);
+  std::vector<int> chain = PlayChain(portfolio, play);
+  for (int node = play == kNoPlay ? tree.Root : play;
+       tree.Terms[static_cast<std::size_t>(node)].empty();) {
+    int only = kNoPlay, used = 0;
+    for (const int p : tree.ChildPlays[static_cast<std::size_t>(node)])
+      if (tree.TermsBelow[static_cast<std::size_t>(p)] > 0) {
+        only = p;
+        ++used;
+      }
+    if (used != 1) break;
+    chain.push_back(only);
+    node = only;
+  }
+  GivenChain given;
+  for (const int p : chain) given.Chance *= portfolio.Plays[static_cast<std::size_t>(p)].Chance;
+  if (!(given.Chance < 1)) return given;
+  given.Given = portfolio;
+  // Each term's chance given its plays stays what it was.
+  given.Given.Reading = MpReading::kGivenPlay;
+  for (RiskedTerm& term : given.Given.Terms) term.MP = ChanceGivenPlay(portfolio, term);
+  for (const int p : chain) given.Given.Plays[static_cast<std::size_t>(p)].Chance = 1;
+  return given;
+}
+
 }  // namespace dorvak

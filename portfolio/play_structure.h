@@ -44,4 +44,18 @@ struct PlayTree {
 };
 PlayTree BuildPlayTree(const Portfolio& portfolio, int curve);
 
+// A total of the terms of one curve below a play (kNoPlay: all of them) is
+// 0 unless a chain of plays works: the play and its enclosing plays, and
+// below it every play that alone holds the terms of the curve. It is the
+// chain's chance times the sum given that the chain works, whose portfolio
+// is this one with the chain's chances 1 and each MP read as given its plays
+// (made only where the chance is below 1). The sum's moments and lattice are
+// taken from that portfolio: from the total's own, products of marginal
+// chances underflow where the chain's chance is below about 1e-154.
+struct GivenChain {
+  double Chance = 1;
+  Portfolio Given;
+};
+GivenChain GivenChainWorks(const Portfolio& portfolio, int curve, int play);
+
 }  // namespace dorvak

@@ -93,6 +93,48 @@ TEST(ExactMoments, ASharedPlayWidensTheTotalAndLowersItsChance) {
   EXPECT_LT(a.PAny, b.PAny);
 }
 
+// Files in a chain of plays of a chance far below 1e-154, where products of
+// two marginal chances underflow: the total is that chance times the files'
+// sum given the chain, whose moments are those of the same files in a play
+// of chance one half.
+TEST(ExactMoments, AChainOfPlaysFarBelowAnyProductOfChancesKeepsItsSpread) {
+  auto in_chain = [](const std::vector<double>& chances) {
+    Portfolio p;
+    double chain = 1;
+    for (const double c : chances) {
+      Play play;
+      play.Chance = c;
+      play.Parent = static_cast<int>(p.Plays.size()) - 1;
+      p.Plays.push_back(play);
+      chain *= c;
+    }
+    for (int i = 0; i < 5; ++i) {
+      RiskedTerm t = TermFromCurve({10.0 + i, 100.0 + 10 * i, 0.3 + 0.1 * i, 0});
+      t.Play = static_cast<int>(chances.size()) - 1;
+      t.MP *= chain;
+      p.Terms.push_back(t);
+    }
+    return p;
+  };
+  const PairSums half = FromPairs(in_chain({0.5}));
+  const double mean_w = half.mean / 0.5, second_w = (half.sd * half.sd + half.mean * half.mean) / 0.5;
+  const double any_w = half.p_any / 0.5;
+  const double cond_mean = mean_w / any_w;
+  const double cond_sd = std::sqrt(second_w / any_w - cond_mean * cond_mean);
+  for (const std::vector<double>& chances :
+       {std::vector<double>{1e-200}, std::vector<double>{1e-100, 1e-100},
+        std::vector<double>{1e-300}, std::vector<double>{0.5}}) {
+    const double c = chances.size() == 1 ? chances[0] : 1e-200;
+    const TotalMoments m = ExactMoments(in_chain(chances), 1);
+    SCOPED_TRACE(c);
+    EXPECT_NEAR(m.Mean / c, mean_w, 1e-12 * mean_w);
+    EXPECT_NEAR(m.SD / std::sqrt(c), std::sqrt(second_w - c * mean_w * mean_w), 1e-9 * mean_w);
+    EXPECT_NEAR(m.PAny / c, any_w, 1e-12);
+    EXPECT_NEAR(m.CondMean, cond_mean, 1e-9 * cond_mean);
+    EXPECT_NEAR(m.CondSD, cond_sd, 1e-7 * cond_sd);
+  }
+}
+
 TEST(TermRows, GiveEachFilesShareOfItsTotal) {
   Portfolio p = TenWithAPlay();
   p.Terms.push_back(Term(100, 900, 0.5, 0, kNoPlay, 2));
