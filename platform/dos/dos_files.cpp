@@ -30,16 +30,12 @@ using dos_host::UniqueFd;
 // a backslash and a full 8.3 name within a data-file name's 60 characters.
 constexpr std::size_t kLongestStartFolder = 47;
 
-char UpperLetter(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // "A=/media/floppy;D=/srv/dist": each entry a letter, "=" and a folder (an
 // empty folder unmaps the letter); anything else is ignored.
 void ApplyDriveList(const std::string& list, DosFileSystem::DriveMap& drives) {
   for (const auto& [name, folder] : SettingEntries(list)) {
     if (name.size() != 1) continue;
-    const char letter = UpperLetter(name[0]);
+    const char letter = DosCapital(name[0]);
     if (letter < 'A' || letter > 'Z') continue;
     drives[letter] = dos_host::AbsoluteHostPath(folder);
   }
@@ -215,7 +211,7 @@ DosFileSystem DosFileSystem::FromHost(const Environment& environment,
 
 DosFileSystem::DosFileSystem(DriveMap drives, char current_drive, std::string current_directory)
     : drives_(std::move(drives)),
-      current_drive_(UpperLetter(current_drive)),
+      current_drive_(DosCapital(current_drive)),
       current_directory_(std::move(current_directory)) {
   for (char& c : current_directory_)
     if (c == '/') c = '\\';
@@ -230,7 +226,7 @@ std::string DosFileSystem::CurrentDirectory() const {
 }
 
 void DosFileSystem::MapDrive(char letter, std::string host_folder) {
-  drives_[UpperLetter(letter)] = std::move(host_folder);
+  drives_[DosCapital(letter)] = std::move(host_folder);
 }
 
 IoResult<std::string> DosFileSystem::HostPath(std::string_view dos_name) const {

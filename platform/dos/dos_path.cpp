@@ -11,12 +11,10 @@
 namespace platform::dos_path {
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
+    if (DosCapital(a[i]) != DosCapital(b[i])) return false;
   return true;
 }
 
@@ -82,7 +80,7 @@ IoResult<std::string> ResolveHostPath(const Location& location, std::string_view
   std::string_view rest = dos_name;
   char drive = location.current_drive;
   if (rest.size() >= 2 && rest[1] == ':') {
-    const char letter = Upper(rest[0]);
+    const char letter = DosCapital(rest[0]);
     if (letter < 'A' || letter > 'Z') return DosError::kPathNotFound;
     drive = letter;
     rest.remove_prefix(2);

@@ -11,13 +11,6 @@
 namespace platform::dos_path {
 namespace {
 
-std::string Capitals(std::string_view name) {
-  std::string out(name);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 bool Same(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
@@ -48,8 +41,8 @@ std::optional<std::string> FolderListings::MatchIgnoringCase(const std::string& 
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
       std::string entry = it->path().filename().string();
-      fresh.by_capitals[Capitals(HostNameToCp437(entry))].insert(entry);
-      fresh.by_capitals[Capitals(entry)].insert(std::move(entry));
+      fresh.by_capitals[DosCapitals(HostNameToCp437(entry))].insert(entry);
+      fresh.by_capitals[DosCapitals(entry)].insert(std::move(entry));
     }
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     if (!error && info.st_mtim.tv_sec + kSettledSeconds < now) {
@@ -60,7 +53,7 @@ std::optional<std::string> FolderListings::MatchIgnoringCase(const std::string& 
       listing = &kept_.emplace(folder, std::move(fresh)).first->second;
     }
   }
-  const auto match = listing->by_capitals.find(Capitals(name));
+  const auto match = listing->by_capitals.find(DosCapitals(name));
   if (match == listing->by_capitals.end()) return std::nullopt;
   return *match->second.begin();
 }

@@ -17,4 +17,13 @@ std::string HostNameToCp437(std::string_view host_name,
 std::string Cp437ToHostName(std::string_view dos_name,
                             const LocaleCharset& charset = LocaleCharset::User());
 
+// DOS matches names and drive letters with a to z as capitals; its other
+// letters keep their case.
+inline char DosCapital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+inline std::string DosCapitals(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = DosCapital(c);
+  return out;
+}
+
 }  // namespace platform
