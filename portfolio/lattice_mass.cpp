@@ -144,9 +144,10 @@ std::int64_t RunOfStretches(std::int64_t from, std::int64_t step, std::int64_t l
       rises[2 * i + 1] = sigma * (half * outer);
     }
     ExpOf(exps, exps, 2 * n);
-    // The rises are small where the run's scores span little.
-    double largest = 0;
-    for (std::size_t i = 0; i < 2 * n; ++i) largest = std::max(largest, std::fabs(rises[i]));
+    // The rises are small where the run's scores span little. The first
+    // stretch spans most (the scores rise ever more slowly with the cells,
+    // and the last stretch may be cut short), and its outer point less.
+    const double largest = std::max(std::fabs(rises[0]), std::fabs(rises[2 * n - 2]));
     if (largest <= kSeriesExpm1Reach)
       SeriesExpm1Of(rises, 2 * n);
     else
