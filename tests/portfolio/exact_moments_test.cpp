@@ -98,7 +98,7 @@ TEST(ExactMoments, ASharedPlayWidensTheTotalAndLowersItsChance) {
 // sum given the chain, whose moments are those of the same files in a play
 // of chance one half.
 TEST(ExactMoments, AChainOfPlaysFarBelowAnyProductOfChancesKeepsItsSpread) {
-  auto in_chain = [](const std::vector<double>& chances) {
+  auto in_chain = [](const std::vector<double>& chances, bool other_curve) {
     Portfolio p;
     double chain = 1;
     for (const double c : chances) {
@@ -114,9 +114,20 @@ TEST(ExactMoments, AChainOfPlaysFarBelowAnyProductOfChancesKeepsItsSpread) {
       t.MP *= chain;
       p.Terms.push_back(t);
     }
+    if (!other_curve) return p;
+    // A play beside the chain holding only a file of the other curve,
+    // which the chain of the first curve's total leaves out.
+    Play other;
+    other.Chance = 0.5;
+    p.Plays.push_back(other);
+    RiskedTerm second = TermFromCurve({1, 10, 0.5, 0});
+    second.Curve = 2;
+    second.Play = static_cast<int>(p.Plays.size()) - 1;
+    second.MP *= other.Chance;
+    p.Terms.push_back(second);
     return p;
   };
-  const PairSums half = FromPairs(in_chain({0.5}));
+  const PairSums half = FromPairs(in_chain({0.5}, false));
   const double mean_w = half.mean / 0.5, second_w = (half.sd * half.sd + half.mean * half.mean) / 0.5;
   const double any_w = half.p_any / 0.5;
   const double cond_mean = mean_w / any_w;
@@ -125,7 +136,7 @@ TEST(ExactMoments, AChainOfPlaysFarBelowAnyProductOfChancesKeepsItsSpread) {
        {std::vector<double>{1e-200}, std::vector<double>{1e-100, 1e-100},
         std::vector<double>{1e-300}, std::vector<double>{0.5}}) {
     const double c = chances.size() == 1 ? chances[0] : 1e-200;
-    const TotalMoments m = ExactMoments(in_chain(chances), 1);
+    const TotalMoments m = ExactMoments(in_chain(chances, true), 1);
     SCOPED_TRACE(c);
     EXPECT_NEAR(m.Mean / c, mean_w, 1e-12 * mean_w);
     EXPECT_NEAR(m.SD / std::sqrt(c), std::sqrt(second_w - c * mean_w * mean_w), 1e-9 * mean_w);
