@@ -1,6 +1,6 @@
-// The terms of one curve below each play of a portfolio, the factor each
-// correlated play integrates, and the spread of their sums, which bounds
-// the lattice's window from below.
+// The terms of one curve below each play of a portfolio, the largest factor
+// loading among the plays, and the spread of their sums, which bounds the
+// lattice's window from below.
 #pragma once
 
 #include <cstddef>  // for size_t
@@ -28,6 +28,8 @@ class LatticePlays {
   // their sizes are independent).
   double LargestLoading() const;
 
+  // Term i's spread; that of the terms and used plays directly below a
+  // play, given that it works; and a play's total of this chance.
   Spread SpreadOfTerm(int i) const;
   Spread SpreadBelow(int play) const;
   Spread SpreadOfPlay(int play, double chance) const;
