@@ -40,6 +40,13 @@ constexpr int kMostScorePoints = 512;
 // Gauss-Hermite nodes of less weight than this change no probability that
 // is read.
 constexpr double kNegligibleWeight = 1e-12;
+// Points of a rule whose weight in the total is below this take their
+// terms on a lattice of kCoarseRatio times the step (passes at h, 2h, 4h
+// scale them alike, so the error read from the passes holds them too);
+// such a window keeps kLeastCoarseCells cells at least.
+constexpr double kCoarseWeight = 1e-5;
+constexpr std::size_t kCoarseRatio = 4;
+constexpr std::size_t kLeastCoarseCells = 64;
 
 }  // namespace
 
@@ -67,7 +74,7 @@ std::vector<LatticePass> LatticeSummer::Run(const std::vector<LatticeWindow>& wi
   done_ = 0;
   // Outside every play, and at the root's own play, the shared part of
   // the scores is 0 (an enclosing play's factor is integrated around it).
-  TransformsAtScores at_zero = Below(root_, {0.0}, windows);
+  TransformsAtScores at_zero = Below(root_, {0.0}, {1.0}, windows);
   Transforms& sums = at_zero[0];
   std::vector<LatticePass> passes;
   for (std::size_t i = 0; i < windows.size(); ++i) {
@@ -124,11 +131,22 @@ const NormalQuadrature& LatticeSummer::Rule(int nodes) {
 }
 
 LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vector<double>& scores,
-                         const std::vector<LatticeWindow>& windows) {
+                                                      const std::vector<double>& weights,
+                                                      const std::vector<LatticeWindow>& windows) {
   TransformsAtScores products(scores.size());
   for (Transforms& at : products)
     for (const LatticeWindow& window : windows) at.push_back(LatticeTransforms::One(window));
   const double minimum = portfolio_.Minimum;
+  // Points of a weight so small that an error sixteen times as large moves
+  // nothing read take their terms at kCoarseRatio times the step, on
+  // windows of as many times fewer cells, where those stay large.
+  bool coarse_fits = true;
+  for (const LatticeWindow& window : windows)
+    coarse_fits = coarse_fits && window.Size % (2 * kCoarseRatio) == 0 &&
+                  window.Size / kCoarseRatio >= kLeastCoarseCells;
+  std::vector<LatticeWindow> coarse_windows;
+  for (const LatticeWindow& window : windows)
+    coarse_windows.push_back(LatticeTransforms::Coarser(window, coarse_fits ? kCoarseRatio : 1));
   for (const int i : tree_.Terms(play)) {
     const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
     const double q = ChanceGivenPlay(portfolio_, term);
@@ -140,11 +158,16 @@ LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vect
       const double sigma = term.Sigma * own;
       const double chance = cut ? q * ChanceAtLeastGiven(term, minimum, scores[j], own) : q;
       if (!(chance > 0)) continue;
-      LatticeAllocation success = AllocateSuccess(term.Shift, mu, sigma, windows[0].Step,
-                                                  windows[0].Top(), tail_, cut ? minimum : 0);
+      const bool coarse = coarse_fits && weights[j] < kCoarseWeight && scores[j] > 0;
+      const std::vector<LatticeWindow>& on = coarse ? coarse_windows : windows;
+      LatticeAllocation success = AllocateSuccess(term.Shift, mu, sigma, on[0].Step, on[0].Top(),
+                                                  tail_, cut ? minimum : 0);
       for (std::size_t w = 0; w < windows.size(); ++w) {
-        if (w > 0) success = Coarsened(success, windows[w - 1].Step, windows[w].Top());
-        transforms_.MultiplyTerm(windows[w], chance, success, products[j][w]);
+        if (w > 0) success = Coarsened(success, on[w - 1].Step, on[w].Top());
+        if (coarse)
+          transforms_.MultiplyCoarseTerm(windows[w], kCoarseRatio, chance, success, products[j][w]);
+        else
+          transforms_.MultiplyTerm(windows[w], chance, success, products[j][w]);
       }
     }
     if ((++done_ & 255) == 0) progress_(done_);
@@ -154,7 +177,7 @@ LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vect
     const double chance = portfolio_.Plays[static_cast<std::size_t>(p)].Chance;
     const double loading = FactorLoading(portfolio_, p);
     if (loading == 0) {
-      const TransformsAtScores works = Below(p, scores, windows);
+      const TransformsAtScores works = Below(p, scores, weights, windows);
       for (std::size_t j = 0; j < scores.size(); ++j)
         for (std::size_t w = 0; w < windows.size(); ++w)
           MultiplyPlay(chance, works[j][w], products[j][w]);
@@ -163,7 +186,16 @@ LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vect
     // The play's own factor: its sums at the points of its rule, mixed
     // for each point here.
     const FactorRule rule = RuleOf(p, scores);
-    const TransformsAtScores works = Below(p, rule.points, windows);
+    // A point's weight: the most it has in the total through any point here.
+    std::vector<double> point_weights(rule.points.size(), 0.0);
+    for (std::size_t j = 0; j < scores.size(); ++j) {
+      double sum = 0;
+      for (const double w : rule.weights[j]) sum += w;
+      if (!(sum > 0)) continue;
+      for (std::size_t m = 0; m < rule.points.size(); ++m)
+        point_weights[m] = std::max(point_weights[m], weights[j] * rule.weights[j][m] / sum);
+    }
+    const TransformsAtScores works = Below(p, rule.points, point_weights, windows);
     for (std::size_t j = 0; j < scores.size(); ++j)
       for (std::size_t w = 0; w < windows.size(); ++w)
         MultiplyPlay(chance, Mixed(works, w, rule.weights[j]), products[j][w]);

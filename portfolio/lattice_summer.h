@@ -45,8 +45,9 @@ class LatticeSummer {
   const NormalQuadrature& Rule(int nodes);
 
   // The sum of the terms and plays below play given each shared part of
-  // their scores.
+  // their scores, each of this weight (at most) in the total.
   TransformsAtScores Below(int play, const std::vector<double>& scores,
+                           const std::vector<double>& weights,
                            const std::vector<LatticeWindow>& windows);
 
   // The weighted mean of the sums at the grid's points on window w.

@@ -274,6 +274,41 @@ void LatticeTransforms::MultiplyTerm(const LatticeWindow& window, double q,
   Trim(into);
 }
 
+LatticeWindow LatticeTransforms::Coarser(const LatticeWindow& window, std::size_t ratio) {
+  LatticeWindow coarse;
+  coarse.Step = window.Step * static_cast<double>(ratio);
+  coarse.Bottom = window.Bottom / static_cast<std::int64_t>(ratio);
+  coarse.Size = window.Size / ratio;
+  coarse.Tilt = TiltFor(coarse.Size);
+  return coarse;
+}
+
+void LatticeTransforms::MultiplyCoarseTerm(const LatticeWindow& window, std::size_t ratio,
+                                           double q, const LatticeAllocation& success,
+                                           Transform& into) {
+  const LatticeWindow coarse = Coarser(window, ratio);
+  Transform& factor = coarse_factor_;
+  factor.Values.assign(coarse.Size / 2 + 1, 1.0);
+  factor.Live = factor.Values.size();
+  factor.LogScale = 0;
+  MultiplyTerm(coarse, q, success, factor);
+  // Past its Live the factor is 0, as is the product there.
+  const std::size_t cells = coarse.Size, half = cells / 2;
+  const double* f = reinterpret_cast<const double*>(factor.Values.data());
+  double* values = reinterpret_cast<double*>(into.Values.data());
+  for (std::size_t k = 0; k < into.Live; ++k) {
+    const std::size_t at = k % cells;
+    // The values above half are the conjugates of those below.
+    const std::size_t mirror = at <= half ? at : cells - at;
+    const double fr = f[2 * mirror], fi = at <= half ? f[2 * mirror + 1] : -f[2 * mirror + 1];
+    const double vr = values[2 * k], vi = values[2 * k + 1];
+    values[2 * k] = vr * fr - vi * fi;
+    values[2 * k + 1] = vr * fi + vi * fr;
+  }
+  into.LogScale += factor.LogScale;
+  Trim(into);
+}
+
 std::vector<double> LatticeTransforms::Masses(const LatticeWindow& window, const Transform& sum) {
   Plan& plan = PlanFor(window.Size);
   const std::size_t n = plan.size;

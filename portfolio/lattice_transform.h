@@ -66,6 +66,17 @@ class LatticeTransforms {
   void MultiplyTerm(const LatticeWindow& window, double q, const LatticeAllocation& success,
                     Transform& into);
 
+  // The window of `ratio` times the step over the same cells, a ratio-th of
+  // the size (which ratio divides): its cell C is the window's ratio C.
+  static LatticeWindow Coarser(const LatticeWindow& window, std::size_t ratio);
+
+  // Multiplies into `into`, on `window`, a term allocated on the coarser
+  // window of this ratio: a sequence on every ratio-th cell of the circle
+  // has, at frequency k, the transform of its own shorter circle at k mod
+  // its size, so the term's factor is made there and repeated.
+  void MultiplyCoarseTerm(const LatticeWindow& window, std::size_t ratio, double q,
+                          const LatticeAllocation& success, Transform& into);
+
   // The masses of the window's cells, from the bottom.
   std::vector<double> Masses(const LatticeWindow& window, const Transform& sum);
 
@@ -73,6 +84,7 @@ class LatticeTransforms {
   struct Plan;
   Plan& PlanFor(std::size_t size);
   std::map<std::size_t, std::unique_ptr<Plan>> plans_;
+  Transform coarse_factor_;  // a coarse term's factor, kept for its room
 };
 
 // Multiplies into `into` the transform of a play of this chance whose sum,
