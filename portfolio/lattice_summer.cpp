@@ -140,7 +140,7 @@ LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vect
   // Points of a weight so small that an error sixteen times as large moves
   // nothing read take their terms at kCoarseRatio times the step, on
   // windows of as many times fewer cells, where those stay large.
-  bool coarse_fits = true;
+  bool coarse_fits = coarse_far_points_;
   for (const LatticeWindow& window : windows)
     coarse_fits = coarse_fits && window.Size % (2 * kCoarseRatio) == 0 &&
                   window.Size / kCoarseRatio >= kLeastCoarseCells;

@@ -24,6 +24,10 @@ class LatticeSummer {
   // The refinements of the factors' rules: 0 ... Refinements().
   static int Refinements();
   void SetScoreRefinement(int k);
+  // Whether points of little weight take their terms on a coarser lattice
+  // (see kCoarseWeight): not while rules are compared, whose changes would
+  // then hold the two lattices' differences too.
+  void SetCoarseFarPoints(bool coarse) { coarse_far_points_ = coarse; }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
   // the one before): each term is allocated once, at h, and coarsened.
@@ -65,6 +69,7 @@ class LatticeSummer {
   double score_step_ = 1;
   std::map<int, NormalQuadrature> rules_;
   std::size_t done_ = 0;
+  bool coarse_far_points_ = true;
 };
 
 }  // namespace dorvak

@@ -228,8 +228,10 @@ LatticeOutcome LatticeTotal(const Portfolio& whole, int curve, int play,
     return Compared::kDone;
   };
   auto compare_rules = [&](double check_step) -> bool {
+    summer.SetCoarseFarPoints(false);
     Compared compared = compare_rules_to(check_step, std::min(high + 4 * check_step, cantelli));
     if (compared == Compared::kReadsAbove) compared = compare_rules_to(check_step, cantelli);
+    summer.SetCoarseFarPoints(true);
     return compared == Compared::kDone;
   };
   summer.SetScoreRefinement(0);
