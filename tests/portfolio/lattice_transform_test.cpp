@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>    // for exp
+#include <algorithm>  // for max
+#include <cmath>      // for exp, fabs
 #include <cstddef>  // for size_t
 #include <cstdint>  // for int64_t
 #include <vector>   // for vector
 
 #include "portfolio/lattice_mass.h"
+#include "portfolio/lattice_plays.h"
+#include "portfolio/lattice_summer.h"
+#include "portfolio/risked_terms.h"
 
 namespace dorvak {
 namespace {
@@ -55,6 +59,54 @@ TEST(LatticeTransforms, ATermOnTheCoarserWindowHasItsMassesOnEveryFourthCell) {
       // at the top: compared tilted.
       const double tilt = std::exp(-fine.Tilt * static_cast<double>(i));
       EXPECT_NEAR(fine_masses[i] * tilt, want * tilt, 1e-14) << "cell " << cell;
+    }
+  }
+}
+
+// The passes at 2h and 4h of one run are each term allocated at h and
+// coarsened, beside the pass at h: they must read as a pass made at that
+// step alone does, to well within the lattice's own error (they differ by
+// 2e-6 at most here), with or without correlated plays (whose far points
+// take a coarser lattice still). A fault there shows in no total, as the
+// step then halves until three passes at h alone agree: only in time.
+TEST(LatticeSummer, ThePassesAtTwiceAndFourTimesTheStepAreThoseMadeAlone) {
+  for (const bool correlated : {false, true}) {
+    SCOPED_TRACE(correlated);
+    Portfolio p;
+    Play outer;
+    outer.Chance = 0.8;
+    outer.Correlation = correlated ? 0.3 : 0;
+    p.Plays.push_back(outer);
+    Play inner = outer;
+    inner.Parent = 0;
+    inner.Correlation = correlated ? 0.6 : 0;
+    p.Plays.push_back(inner);
+    for (int i = 0; i < 60; ++i) {
+      RiskedTerm t = TermFromCurve({5.0 + i, 60.0 + 4 * i, 0.2 + 0.01 * i, 0});
+      t.Play = i % 2;
+      t.MP *= 0.8 * (i % 2 == 1 ? 0.8 : 1);
+      p.Terms.push_back(t);
+    }
+    const LatticePlays tree(p, 1);
+    LatticeTransforms transforms;
+    const ProgressReport progress = [](std::size_t) {};
+    LatticeSummer summer(p, tree, kNoPlay, 1, 1e-14, transforms, progress);
+    summer.SetScoreRefinement(1);
+    constexpr double kStep = 2;
+    constexpr std::size_t kCells = 4096;
+    const std::vector<LatticePass> three =
+        summer.Run({WindowFor(0, kStep, kCells), WindowFor(0, 2 * kStep, kCells / 2),
+                    WindowFor(0, 4 * kStep, kCells / 4)});
+    for (const std::size_t w : {std::size_t{1}, std::size_t{2}}) {
+      const double step = kStep * static_cast<double>(std::size_t{1} << w);
+      const std::vector<LatticePass> alone = summer.Run({WindowFor(0, step, kCells >> w)});
+      double below_three = 0, below_alone = 0, largest = 0;
+      for (std::size_t c = 0; c < alone[0].mass.size(); ++c) {
+        below_three += three[w].mass[c];
+        below_alone += alone[0].mass[c];
+        largest = std::max(largest, std::fabs(below_three - below_alone));
+      }
+      EXPECT_LT(largest, 1e-5) << "the pass at " << step;
     }
   }
 }
