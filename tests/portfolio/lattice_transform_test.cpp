@@ -33,7 +33,13 @@ TEST(LatticeTransforms, ATermOnTheCoarserWindowHasItsMassesOnEveryFourthCell) {
     SCOPED_TRACE(c.mu);
     const LatticeWindow fine = WindowFor(c.low, 0.25, 1280);
     const LatticeWindow coarse = LatticeTransforms::Coarser(fine, kRatio);
+    // Over the same cells: from the coarse cell holding the fine window's
+    // bottom to within a coarse cell of its top.
     ASSERT_EQ(coarse.Size, fine.Size / kRatio);
+    const auto ratio = static_cast<std::int64_t>(kRatio);
+    EXPECT_LE(coarse.Bottom * ratio, fine.Bottom);
+    EXPECT_GT((coarse.Bottom + 1) * ratio, fine.Bottom);
+    EXPECT_GT((coarse.Top() + 1) * ratio, fine.Top() - ratio);
     const LatticeAllocation success =
         AllocateSuccess(c.shift, c.mu, c.sigma, coarse.Step, coarse.Top(), 1e-14, 0);
     LatticeTransforms transforms;
