@@ -145,8 +145,9 @@ LatticeSummer::TransformsAtScores LatticeSummer::Below(int play, const std::vect
     coarse_fits = coarse_fits && window.Size % (2 * kCoarseRatio) == 0 &&
                   window.Size / kCoarseRatio >= kLeastCoarseCells;
   std::vector<LatticeWindow> coarse_windows;
-  for (const LatticeWindow& window : windows)
-    coarse_windows.push_back(LatticeTransforms::Coarser(window, coarse_fits ? kCoarseRatio : 1));
+  if (coarse_fits)
+    for (const LatticeWindow& window : windows)
+      coarse_windows.push_back(LatticeTransforms::Coarser(window, kCoarseRatio));
   for (const int i : tree_.Terms(play)) {
     const RiskedTerm& term = portfolio_.Terms[static_cast<std::size_t>(i)];
     const double q = ChanceGivenPlay(portfolio_, term);

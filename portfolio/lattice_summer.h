@@ -30,7 +30,8 @@ class LatticeSummer {
   void SetCoarseFarPoints(bool coarse) { coarse_far_points_ = coarse; }
 
   // Passes over windows of steps h, 2h, 4h ... (each of half the size of
-  // the one before): each term is allocated once, at h, and coarsened.
+  // the one before): each term is allocated once, at h (a far point's at
+  // four times that), and coarsened.
   std::vector<LatticePass> Run(const std::vector<LatticeWindow>& windows);
 
  private:
